@@ -100,6 +100,13 @@ class Buffer {
     return true;
   }
 
+  // Moves the elements from `count` on to the front and forgets the others. The block keeps its size.
+  void drop_front(size_t count) {
+    static_assert(std::is_trivial_v<T>);
+    size_ -= count;
+    std::memmove(data_, data_ + count, size_ * sizeof(T));
+  }
+
   void reset() {
     std::destroy_n(data_, std::exchange(size_, 0));
     Heap::release(std::exchange(data_, nullptr));
