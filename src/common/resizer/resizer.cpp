@@ -1,0 +1,103 @@
+#include "vemo/resizer.h"
+
+#include <algorithm>
+
+#include "common/handle.h"
+#include "common/resizer/interpolation.h"
+
+namespace vemo::resizer {
+namespace {
+
+struct Driver {
+  int source_bytes;  // per pixel
+  int destination_bytes;
+  LineRoutine* line;
+  PictureRoutine* full;
+};
+
+template <typename In, typename Out = In>
+constexpr Driver plain_driver = {In::bytes, Out::bytes, resize_line<In, Out>,
+                                 resize_picture<resize_line<In, Out>>};
+
+constexpr Driver zcmn_irsz8b = {Grey::bytes, Grey::bytes, kernel::zcmn_irsz8b_line, kernel::zcmn_irsz8b_full};
+constexpr Driver zcmn_irsz8b8b8b = plain_driver<Rgb888>;
+constexpr Driver zcmn_irsz8b8b8b_5b6b5b = plain_driver<Rgb888, Rgb565>;
+constexpr Driver zcmn_irsz5b6b5b = plain_driver<Rgb565>;
+constexpr Driver zcmn_irsz8b8b8b8b = plain_driver<Rgba8888>;
+
+const Driver* driver_for(int32_t format) {
+  switch (format) {
+    case ZCMN_IRSZ_GREY: return &zcmn_irsz8b;
+    case ZCMN_IRSZ_RGB888: return &zcmn_irsz8b8b8b;
+    case ZCMN_IRSZ_RGB888_TO_RGB565: return &zcmn_irsz8b8b8b_5b6b5b;
+    case ZCMN_IRSZ_RGB565: return &zcmn_irsz5b6b5b;
+    case ZCMN_IRSZ_RGBA8888: return &zcmn_irsz8b8b8b8b;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace vemo::resizer
+
+using namespace vemo;
+using namespace vemo::resizer;
+
+struct zcmn_irsz_ctx {
+  zcmn_irsz_ctx(const zcmn_irsz_cfg& config, const Driver& format_driver)
+      : driver(format_driver),
+        geometry{{config.source_width, config.destination_width},
+                 {config.source_height, config.destination_height},
+                 ptrdiff_t{config.source_stride} * driver.source_bytes,
+                 ptrdiff_t{config.destination_stride} * driver.destination_bytes},
+        destination(config.destination) {}
+
+  // One held line is enough: a later row has the same top line as the waiting one, or one from its bottom
+  // line on.
+  void take_lines(const uint8_t* chunk, int first_line, int line_count) {
+    const Axis& y = geometry.y;
+    const ptrdiff_t end_line = ptrdiff_t{first_line} + line_count;
+    const auto line = [&](ptrdiff_t index) {
+      return index < first_line ? held_line.data() : chunk + (index - first_line) * geometry.source_line;
+    };
+    for (; next_row < y.size && y.after(next_row) < end_line; ++next_row) {
+      driver.line(geometry.x, {line(y.before(next_row)), line(y.after(next_row)), y.eighths(next_row)},
+                  destination + next_row * geometry.destination_line);
+    }
+    if (const ptrdiff_t top = y.before(next_row); next_row < y.size && top >= first_line && top < end_line) {
+      std::copy_n(line(top), held_line.size(), held_line.data());
+    }
+  }
+
+  const Driver& driver;
+  Geometry geometry;
+  uint8_t* destination;
+  Buffer<uint8_t> held_line;  // line mode only: the top line of a row whose bottom line is still to come
+  int next_row = 0;
+};
+
+zcmn_irsz_ctx* zcmn_irsz_create(const zcmn_irsz_cfg* config, int32_t* error) {
+  Owned<zcmn_irsz_ctx> handle;
+  const auto create = [&]() -> int {
+    const bool by_lines = config->mode == ZCMN_IRSZ_BY_LINES;
+    if (!by_lines && config->mode != ZCMN_IRSZ_WHOLE) return ZCMN_IRSZ_BAD_MODE;
+    const Driver* driver = driver_for(config->format);
+    if (!driver) return ZCMN_IRSZ_BAD_FORMAT;
+    handle = make_owned<zcmn_irsz_ctx>(*config, *driver);
+    if (!handle) return ZCMN_IRSZ_NO_MEMORY;
+    const int64_t line_bytes = int64_t{config->source_width} * driver->source_bytes;
+    return !by_lines || handle->held_line.allocate(line_bytes) ? 0 : ZCMN_IRSZ_NO_MEMORY;
+  };
+  const int result = create();
+  return finish_create(std::move(handle), result, error);
+}
+
+int zcmn_irsz(zcmn_irsz_ctx* handle, const uint8_t* source, int32_t first_line, int32_t line_count) {
+  if (handle->held_line.empty()) {
+    handle->driver.full(handle->geometry, source, handle->destination);
+  } else {
+    handle->take_lines(source, first_line, line_count);
+  }
+  return 0;
+}
+
+void zcmn_irsz_delete(zcmn_irsz_ctx* handle) { const Owned<zcmn_irsz_ctx> owner(handle); }

@@ -1,0 +1,33 @@
+#include "engine/pipeline.h"
+
+namespace vemo::engine {
+
+const Pipeline* pipeline_for(zcmn_mt file_type) {
+  switch (file_type) {
+    case ZCMN_MT_FILE_WAV: return &wav_pipeline;
+    default: return nullptr;
+  }
+}
+
+int open_workers(vemo_ctx* context, OpenSource* open_source) {
+  if (!context) return VEMO_BAD_HANDLE;
+  if (!context->file.is_open()) return VEMO_CANNOT_OPEN;
+  for (vemo_worker& worker : context->workers) {
+    Source source;
+    if (const int result = open_source(context->file.table(), source); result != VEMO_OK) return result;
+    worker.reader = std::move(source.reader);
+    worker.decoder = std::move(source.decoder);
+    worker.sample_rate = context->sample_rate = source.sample_rate;
+    context->duration = source.duration;
+  }
+  return VEMO_OK;
+}
+
+void close_workers(vemo_ctx* context) {
+  for (vemo_worker& worker : context->workers) {
+    worker.reader.reset();
+    worker.decoder.reset();
+  }
+}
+
+}  // namespace vemo::engine

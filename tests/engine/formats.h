@@ -1,0 +1,19 @@
+#pragma once
+
+#include "vemo/media_type.h"
+
+namespace vemo::test {
+
+// One row for each pipeline: every_format_test.cpp runs all of its tests on it.
+struct Format {
+  const char* name;     // also the extension of its files
+  const char* command;  // converts the WAV file "$IN" to "$OUT"
+  zcmn_mt file_type;
+  const char* thread_name;
+};
+
+inline constexpr Format formats[] = {
+    {"wav", "cp $IN $OUT", ZCMN_MT_FILE_WAV, "VEMOWAVEXTP"},
+};
+
+}  // namespace vemo::test
