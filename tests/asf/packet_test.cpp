@@ -92,7 +92,7 @@ TEST(Packets, TheSampleIdIsFoundAmongThePayloadExtensions) {
                           .tail = system(ZWMF_GUID_DATA, 1)
                                       .append(system(ZWMF_Payload_Extension_Encryption_SampleID, 8))
                                       .append(system(ZWMF_GUID_DATA, 2))};
-  Packets stream({packet({.data = "a", .extension = "<SAMPLEID>>"}), packet({.data = "b"})},
+  Packets stream({packet(Piece{.data = "a", .extension = "<SAMPLEID>>"}), packet({.data = "b"})},
                  audio_stream()
                      .append(header_extension(extended.bytes()))
                      .append(object(ZWMF_GUID_PROTECTION_SYSTEM_IDENTIFIER, ByteBuilder().fill(24))));
