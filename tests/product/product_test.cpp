@@ -1,0 +1,136 @@
+// The library as it is shipped: libvemo.so, its headers, its Java class and its two programs.
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <set>
+
+#include "support/fixtures.h"
+#include "support/pcm.h"
+
+namespace vemo::test {
+namespace {
+
+const std::string build = VEMO_BUILD_FOLDER;
+
+std::string read_text(const std::string& path) { return std::string(text_of(read_file(path))); }
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const std::string& command) {
+  const int status = std::system(("cd " + scratch_path("") + " && (" + command + ") >out 2>err").c_str());
+  return {WEXITSTATUS(status), read_text(scratch_path("out")), read_text(scratch_path("err"))};
+}
+
+std::set<std::string> matches(const std::string& text, const char* pattern) {
+  const std::regex expression(pattern);
+  return {std::sregex_token_iterator(text.begin(), text.end(), expression, 1), {}};
+}
+
+std::string java(const std::string& main_file, const std::string& main_class) {
+  return "javac -Xlint:all -Werror -d . " + source_path("java/com/nuvaris/audio/Vemo.java ") +
+         source_path(main_file) + " && java -Xcheck:jni -Djava.library.path=" + build + "/lib " + main_class +
+         " ";
+}
+
+TEST(Product, AJavaMachineDrivesEveryNativeMethod) {
+  const auto silence = [](const char* seconds) {
+    return " " + made("silence.wav", std::string("sox -D -n -b 16 -c 1 -r 44100 $OUT trim 0 ") + seconds);
+  };
+  const Outcome outcome = run(java("tests/product/BindingCheck.java", "BindingCheck") + designed_song() +
+                              silence("600") + silence("45") + " " + source_path("dev"));
+  EXPECT_EQ(outcome.out, "done\n") << outcome.err;
+  for (const char* line :
+       {"vemo_jni: vemo_deinit() is failed. error=-1\n", "vemo_init(mode:0) is failed. error=-4\n",
+        "vemo_init(mode:2) is failed. error=-3\n", "vemo_init is failed. already opened. \n",
+        "extract () is failed. error=-5\n"}) {
+    EXPECT_NE(outcome.err.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(Product, TheExamplesOfTheReadmeRunAgainstAnInstalledLibrary) {
+  const std::string readme = read_text(source_path("README.md"));
+  for (const char* example : {"examples/highlight.c", "examples/Highlight.java"}) {
+    EXPECT_NE(readme.find(read_text(source_path(example))), std::string::npos) << example;
+  }
+  const Outcome c = run("{ cmake --install " + build + " --prefix root && cmake -G Ninja -B example -S " +
+                        source_path("examples") +
+                        " -DCMAKE_PREFIX_PATH=$PWD/root && cmake --build example; } >&2 && "
+                        "example/highlight " +
+                        designed_song());
+  EXPECT_EQ(c.out, "48600 ms\n") << c.err;
+  const Outcome from_java = run(java("examples/Highlight.java", "Highlight") + designed_song());
+  EXPECT_EQ(from_java.out, "48600 ms\n") << from_java.err;
+}
+
+TEST(Product, ExportsExactlyWhatItsHeadersDeclareAndEachCompilesAlone) {
+  std::set<std::string> declared = {"JNI_OnLoad"};
+  for (const auto& header : std::filesystem::directory_iterator(source_path("include/vemo"))) {
+    for (const char* compiler : {"gcc -x c -std=c99", "g++ -x c++ -std=c++11"}) {
+      const Outcome outcome =
+          run("echo '#include \"" + header.path().string() + "\"\nint x;' | " + compiler +
+              " -Wall -Wextra -pedantic -Werror -fsyntax-only -I" + source_path("include") + " -");
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
+    declared.merge(matches(read_text(header.path()), R"(\nVEMO_API [^(;]*?(\w+)[(;])"));
+  }
+  for (const std::string& method :
+       matches(read_text(source_path("java/com/nuvaris/audio/Vemo.java")), R"(native \w+ (\w+))")) {
+    declared.insert("Java_com_nuvaris_audio_Vemo_" + std::regex_replace(method, std::regex("_"), "_1"));
+  }
+  EXPECT_EQ(matches(run("nm -D --defined-only " + build + "/lib/libvemo.so").out, R"((\S+)\n)"), declared);
+}
+
+TEST(Product, HighlightExplainsEachRefusalAndGoesOn) {
+  ByteVector noise(3000);
+  std::generate(noise.begin(), noise.end(), std::mt19937(1));
+  const std::pair<std::string, const char*> refusals[] = {
+      {"/nonexistent.mp3", "it cannot be opened"},
+      {source_path("src"), "it is empty, too short or not a readable file"},
+      {saved("empty.mp3", {}), "it is empty"},
+      {saved("noise.mp3", noise), "it is not in a supported audio format"},
+  };
+  for (const auto& [path, reason] : refusals) {
+    const Outcome outcome = run(build + "/bin/vemo-highlight " + path + " " + designed_song());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "48600\t150000\t" + designed_song() + "\n");
+    EXPECT_NE(outcome.err.find("Cannot analyse " + path + ": " + reason), std::string::npos) << outcome.err;
+  }
+  const Outcome quiet = run(build + "/bin/vemo-highlight " + designed_song());
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(run("VEMO_VERBOSE=1 " + build + "/bin/vemo-highlight " + designed_song()).err, "");
+}
+
+TEST(Product, DecodeWritesThePcmOfEachFormat) {
+  const struct {
+    const char* name;
+    const char* options;
+    int bits;
+    double snr_db;
+  } cases[] = {
+      {"a.wav", "", 16, INFINITY},
+      {"a.wav", "", 24, INFINITY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = made(c.name, "ffmpeg -ss 60 -t 2 -i " + song(2) + " " + c.options + " $OUT");
+    const std::string bits = std::to_string(c.bits);
+    const Outcome outcome = run(build + "/bin/vemo-decode --bits " + bits + " " + path + " pcm");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const Samples decoded = read_pcm(scratch_path("pcm"), c.bits);
+    const Samples reference = ffmpeg_pcm(path, c.bits);
+    EXPECT_EQ(outcome.out, "44100 2 " + bits + " " + std::to_string(decoded.size() / 2) + "\n");
+    EXPECT_NEAR(decoded.size(), reference.size(), c.snr_db == INFINITY ? 0 : 4096);
+    EXPECT_GE(difference(decoded, reference).snr_db, c.snr_db);
+  }
+}
+
+}  // namespace
+}  // namespace vemo::test

@@ -1,0 +1,90 @@
+#include "common/handle.h"
+#include "common/units.h"
+#include "support/byte_builder.h"
+#include "support/fixtures.h"
+#include "support/memory_file.h"
+#include "vemo/wav.h"
+
+namespace vemo::test {
+namespace {
+
+// Mono, 16 bits, 50 Hz: 100 bytes a second.
+ByteBuilder header(uint32_t format_size = 16, int tag = 1) {
+  ByteBuilder bytes;
+  bytes.text("RIFF").u32le(0xFFFFFFFF).text("WAVEfmt ").u32le(format_size);
+  return bytes.u16le(tag).u16le(1).u32le(50).u32le(7).u16le(2).u16le(16).fill(format_size - 16);
+}
+
+struct Opened {
+  explicit Opened(Bytes bytes) : file(bytes) { reader.reset(zwavd_create(file.table(), &info, &error)); }
+
+  MemoryFile file;
+  zwavd_info info = {};
+  int32_t error = 1;
+  Scoped<zwavd_ctx, zwavd_delete> reader;
+};
+
+TEST(WavReader, DeliversExactlyTheDataChunk) {
+  ByteBuilder bytes = header(18).text("LIST").u32le(3).fill(4, 'x').text("data").u32le(370);
+  for (int i = 0; i < 370; ++i) bytes.u8(i / 100);
+  const Opened wav(bytes.text("id3 ").u32le(500).fill(500, 'x'));
+  zwavd_info info = {};
+  ASSERT_EQ(zwavd_get_info(wav.reader.get(), &info), ZWAVD_OK);
+  EXPECT_EQ(info.media_type, ZCMN_MT_PCM);
+  EXPECT_EQ(info.byte_rate, 100);
+  EXPECT_EQ(info.duration, 4 * ticks_per_second);  // (370 + 36) / 100
+
+  const int64_t target = 15 * ticks_per_second / 10;
+  int64_t reached = 0;
+  ASSERT_EQ(zwavd_seek(wav.reader.get(), &target, &reached), ZWAVD_OK);
+  EXPECT_EQ(reached, target);
+  const struct {
+    int result;
+    uint32_t length;
+    int start, end;
+  } blocks[] = {{ZWAVD_OK, 150, 1, 2}, {ZWAVD_END, 120, 2, 3}, {ZWAVD_END, 0, 3, 3}};
+  for (const auto& block : blocks) {
+    uint8_t buffer[150] = {};
+    uint32_t length = 0;
+    int64_t start = 0;
+    int64_t end = 0;
+    EXPECT_EQ(zwavd_get_frm(wav.reader.get(), buffer, sizeof buffer, &length, &start, &end), block.result);
+    ASSERT_EQ(length, block.length);
+    EXPECT_EQ(start, block.start * ticks_per_second);
+    EXPECT_EQ(end, block.end * ticks_per_second);
+    EXPECT_EQ(buffer[0], length ? block.start : 0);
+  }
+}
+
+TEST(WavReader, ReportsWhatTheHeaderLacks) {
+  const struct {
+    const char* what;
+    ByteVector bytes;
+    int32_t error;
+    zcmn_mt type;
+    int seconds;
+  } cases[] = {
+      {"size unknown", header().text("data").u32le(0xFFFFFFFF).fill(200), 0, ZCMN_MT_PCM, 2},
+      {"floating point", header(16, 3).text("data").u32le(200).fill(200), 0, 0, 2},
+      {"no data chunk", header().fill(100000), 0, ZCMN_MT_PCM, 0},
+      {"cut short", ByteBuilder().text("RIFF....WAVEfmt "), 0, 0, 0},
+      {"another RIFF", ByteBuilder().text("RIFF....AVI LIST"), ZWAVD_NOT_WAVE, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const Opened wav(c.bytes);
+    EXPECT_EQ(wav.error, c.error) << c.what;
+    EXPECT_EQ(wav.info.media_type, c.type) << c.what;
+    EXPECT_EQ(wav.info.duration, c.seconds * ticks_per_second) << c.what;
+  }
+
+  zwavd_info info = {};
+  int32_t error = 0;
+  const Scoped<zwavd_ctx, zwavd_delete> missing(
+      zwavd_create(DiskFile("/nonexistent").table(), &info, &error));
+  EXPECT_EQ(error, ZWAVD_FILE_ERROR);
+  EXPECT_EQ(zwavd_get_frm(missing.get(), nullptr, 0, nullptr, nullptr, nullptr), ZWAVD_FILE_ERROR);
+  EXPECT_EQ(zwavd_get_info(nullptr, &info), ZWAVD_END);
+}
+
+}  // namespace
+}  // namespace vemo::test
