@@ -78,7 +78,7 @@ TEST(Product, ExportsExactlyWhatItsHeadersDeclareAndEachCompilesAlone) {
               " -Wall -Wextra -pedantic -Werror -fsyntax-only -I" + source_path("include") + " -");
       EXPECT_EQ(outcome.status, 0) << outcome.err;
     }
-    declared.merge(matches(read_text(header.path()), R"(\nVEMO_API [^(;]*?(\w+)[(;])"));
+    declared.merge(matches(read_text(header.path()), R"(\nVEMO_API [^(;]*?(\w+)[(;[])"));
   }
   for (const std::string& method :
        matches(read_text(source_path("java/com/nuvaris/audio/Vemo.java")), R"(native \w+ (\w+))")) {
