@@ -9,8 +9,8 @@ namespace vemo::engine {
 
 namespace portable {
 uint64_t sum_of_squares(const int16_t* samples, int count);
-// Packs the first of each of `count` pairs at the front, in place.
-void keep_first_of_two(int16_t* samples, int count);
+// Copies the first of each of `count` pairs. `samples` may be `pairs`.
+void keep_first_of_two(const int16_t* pairs, int count, int16_t* samples);
 }  // namespace portable
 
 namespace neon {

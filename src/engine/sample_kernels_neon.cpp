@@ -22,8 +22,7 @@ uint64_t sum_of_squares(const int16_t* samples, int count) {
   return sum;
 }
 
-void keep_first_of_two(int16_t* samples, int count) {
-  const int16_t* pairs = samples;
+void keep_first_of_two(const int16_t* pairs, int count, int16_t* samples) {
 #pragma GCC unroll 4
   for (int blocks = count / 8; blocks > 0; --blocks, pairs += 16, samples += 8) {
     vst1q_s16(samples, vld2q_s16(pairs).val[0]);

@@ -26,15 +26,15 @@ VEMO_CLONED uint64_t sum_of_squares(const int16_t* samples, int count) {
   return sum;
 }
 
-// Through a small block, because a compiler will not vectorise a loop whose input and output overlap.
-VEMO_CLONED void keep_first_of_two(int16_t* samples, int count) {
+// Through a small block, because a compiler will not vectorise a loop whose input and output may overlap.
+VEMO_CLONED void keep_first_of_two(const int16_t* pairs, int count, int16_t* samples) {
   std::array<int16_t, 32> block;
   int i = 0;
   for (; i + std::ssize(block) <= count; i += block.size()) {
-    for (int j = 0; j < std::ssize(block); ++j) block[j] = samples[2 * (i + j)];
+    for (int j = 0; j < std::ssize(block); ++j) block[j] = pairs[2 * (i + j)];
     std::copy(block.begin(), block.end(), samples + i);
   }
-  for (; i < count; ++i) samples[i] = samples[2 * i];
+  for (; i < count; ++i) samples[i] = pairs[2 * i];
 }
 
 }  // namespace vemo::engine::portable

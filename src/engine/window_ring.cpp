@@ -16,14 +16,19 @@ int16_t* WindowRing::make_room(int count) {
 
 void WindowRing::commit(int count, int channels) {
   int16_t* written = &samples_[write_];
+  write_ += keep_first_channel(written, count, channels, written);
+}
+
+int keep_first_channel(const int16_t* interleaved, int count, int channels, int16_t* samples) {
+  count /= std::max(channels, 1);
   if (channels == 2) {
-    count /= 2;
-    kernel::keep_first_of_two(written, count);
+    kernel::keep_first_of_two(interleaved, count, samples);
   } else if (channels > 2) {
-    count /= channels;
-    for (int i = 0; i < count; ++i) written[i] = written[i * channels];
+    for (int i = 0; i < count; ++i) samples[i] = interleaved[i * channels];
+  } else if (samples != interleaved) {
+    std::copy_n(interleaved, count, samples);
   }
-  write_ += count;
+  return count;
 }
 
 }  // namespace vemo::engine

@@ -37,4 +37,7 @@ class WindowRing {
   int write_ = 0;
 };
 
+// Copies the first channel of `count` interleaved samples, in place if need be. Returns how many there are.
+int keep_first_channel(const int16_t* interleaved, int count, int channels, int16_t* samples);
+
 }  // namespace vemo::engine

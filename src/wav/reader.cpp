@@ -33,20 +33,21 @@ class Reader {
   const zwavd_info& info() const { return info_; }
 
   int read(std::span<uint8_t> buffer, uint32_t* length, int64_t* start, int64_t* end) {
-    const std::optional<int64_t> position = file_.is_open() ? file_.tell() : std::nullopt;
-    if (!position) return ZWAVD_FILE_ERROR;
-    const int64_t left = std::clamp<int64_t>(data_start_ + data_bytes_ - *position, 0, std::ssize(buffer));
-    const int32_t got = file_.read(buffer.first(static_cast<size_t>(left)));
+    if (!file_.is_open()) return ZWAVD_FILE_ERROR;
+    const int64_t count = std::min<int64_t>(data_bytes_ - offset_, std::ssize(buffer));
+    const int32_t got = file_.read(buffer.first(static_cast<size_t>(count)));
+    store(start, time());
+    offset_ += std::max(got, 0);
+    store(end, time());
     store(length, std::max(got, 0));
-    store(start, time_at(*position));
-    store(end, time_at(*position + std::max(got, 0)));
     if (got < 0) return ZWAVD_FILE_ERROR;
     return got < std::ssize(buffer) ? ZWAVD_END : ZWAVD_OK;
   }
 
   void seek(int64_t target) {
-    const int64_t offset = rescale(target / ticks_per_second, info_.byte_rate, 1);
-    if (file_.is_open()) file_.seek(data_start_ + std::clamp<int64_t>(offset, 0, data_bytes_));
+    const int64_t offset =
+        std::clamp<int64_t>(rescale(target / ticks_per_second, info_.byte_rate, 1), 0, data_bytes_);
+    if (file_.is_open() && file_.seek(data_start_ + offset)) offset_ = offset;
   }
 
  private:
@@ -112,14 +113,13 @@ class Reader {
     return ZWAVD_END;
   }
 
-  int64_t time_at(int64_t position) const {
-    return info_.byte_rate > 0 ? (position - data_start_) / info_.byte_rate * ticks_per_second : 0;
-  }
+  int64_t time() const { return info_.byte_rate > 0 ? offset_ / info_.byte_rate * ticks_per_second : 0; }
 
   File file_;
   zwavd_info info_{};
   int64_t data_start_ = 0;
   int64_t data_bytes_ = 0;
+  int64_t offset_ = 0;  // of the next byte, within the data
 };
 
 }  // namespace

@@ -65,7 +65,9 @@ TEST(Power, KernelsMatchTheirTwins) {
   });
   expect_twins(VEMO_TWINS(keep_first_of_two), [](auto keep_first_of_two, Trial& trial) {
     const int count = trial.number(0, 300);
-    keep_first_of_two(trial.input<int16_t>(2 * count + 1) + 1, count);
+    int16_t* pairs = trial.input<int16_t>(2 * count + 1) + 1;
+    keep_first_of_two(pairs, count, trial.output<int16_t>(count));
+    keep_first_of_two(pairs, count, pairs);
   });
 }
 

@@ -15,15 +15,21 @@ struct Driver {
   PictureRoutine* full;
 };
 
-template <typename In, typename Out = In>
-constexpr Driver plain_driver = {In::bytes, Out::bytes, resize_line<In, Out>,
-                                 resize_picture<resize_line<In, Out>>};
+constexpr LineRoutine* zcmn_irsz8b8b8b_line = resize_line<Rgb888>;
+constexpr LineRoutine* zcmn_irsz8b8b8b_5b6b5b_line = resize_line<Rgb888, Rgb565>;
+constexpr LineRoutine* zcmn_irsz5b6b5b_line = resize_line<Rgb565>;
+constexpr LineRoutine* zcmn_irsz8b8b8b8b_line = resize_line<Rgba8888>;
 
-constexpr Driver zcmn_irsz8b = {Grey::bytes, Grey::bytes, kernel::zcmn_irsz8b_line, kernel::zcmn_irsz8b_full};
-constexpr Driver zcmn_irsz8b8b8b = plain_driver<Rgb888>;
-constexpr Driver zcmn_irsz8b8b8b_5b6b5b = plain_driver<Rgb888, Rgb565>;
-constexpr Driver zcmn_irsz5b6b5b = plain_driver<Rgb565>;
-constexpr Driver zcmn_irsz8b8b8b8b = plain_driver<Rgba8888>;
+constexpr PictureRoutine* zcmn_irsz8b8b8b_full = resize_picture<zcmn_irsz8b8b8b_line>;
+constexpr PictureRoutine* zcmn_irsz8b8b8b_5b6b5b_full = resize_picture<zcmn_irsz8b8b8b_5b6b5b_line>;
+constexpr PictureRoutine* zcmn_irsz5b6b5b_full = resize_picture<zcmn_irsz5b6b5b_line>;
+constexpr PictureRoutine* zcmn_irsz8b8b8b8b_full = resize_picture<zcmn_irsz8b8b8b8b_line>;
+
+constexpr Driver zcmn_irsz8b = {1, 1, kernel::zcmn_irsz8b_line, kernel::zcmn_irsz8b_full};
+constexpr Driver zcmn_irsz8b8b8b = {3, 3, zcmn_irsz8b8b8b_line, zcmn_irsz8b8b8b_full};
+constexpr Driver zcmn_irsz8b8b8b_5b6b5b = {3, 2, zcmn_irsz8b8b8b_5b6b5b_line, zcmn_irsz8b8b8b_5b6b5b_full};
+constexpr Driver zcmn_irsz5b6b5b = {2, 2, zcmn_irsz5b6b5b_line, zcmn_irsz5b6b5b_full};
+constexpr Driver zcmn_irsz8b8b8b8b = {4, 4, zcmn_irsz8b8b8b8b_line, zcmn_irsz8b8b8b8b_full};
 
 const Driver* driver_for(int32_t format) {
   switch (format) {

@@ -1,7 +1,5 @@
 #include "vemo/wav.h"
 
-#include <cstring>
-
 #include "engine/pipeline.h"
 
 namespace vemo::engine {
@@ -19,15 +17,16 @@ struct WavReader final : Reader {
   Scoped<zwavd_ctx, zwavd_delete> file;
 };
 
-// The blocks are PCM already.
+// The blocks are PCM already: only the channel that is measured needs to be copied.
 struct PcmCopier final : Decoder {
   PcmCopier(int block_bytes, int its_channels)
-      : Decoder({"memcpy", ZCMN_MT_FILE_WAV, block_bytes, block_bytes}), channels(its_channels) {}
+      : Decoder({"keep_first_channel", ZCMN_MT_FILE_WAV, block_bytes, block_bytes}), channels(its_channels) {}
 
   Outcome decode(zcmn_bs_buf& input, zcmn_pcm_buf& pcm) override {
-    std::memcpy(pcm.data[0], input.data, input.count);
-    pcm.bytes[0] = input.count;
-    pcm.channels = channels;
+    const auto* block = reinterpret_cast<const int16_t*>(input.data);
+    pcm.bytes[0] =
+        2 * keep_first_channel(block, input.count / 2, channels, static_cast<int16_t*>(pcm.data[0]));
+    pcm.channels = 1;
     return {0, true};
   }
 
