@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "aac/decoder/program_config.h"
+#include "aac/decoder/records.h"
+
+namespace vemo::aac {
+
+// The slot of each output channel. A program configuration can name slots that do not exist.
+using ChannelMap = std::array<uint8_t, max_slots>;
+inline constexpr ChannelMap slot_order = {0, 1, 2, 3, 4, 5};
+
+// Which slot each channel element of the stream has. The first block, or a program configuration, tells; the
+// later blocks must keep to it.
+class ElementMap {
+ public:
+  // The slot of the block's `index`th channel element, which follows `channels` channels, or ZAAC_MALFORMED.
+  // While the stream's elements are not known yet, this records it.
+  int zaacd_get_ch_num(ElementId id, int tag, int index, int channels);
+  // The same for an element that must be known already.
+  int find(ElementId id, int tag) const;
+  // After the last of a block's `count` channel elements.
+  void end_block(int count);
+
+  // `config` has at most max_slots elements.
+  void adopt(const ProgramConfig& config);
+  // After a program configuration that was refused.
+  void drop_program() { has_program_ = false; }
+
+  // The first call fixes the elements and the map.
+  const ChannelMap& channel_map();
+
+  // What every block must have: the count of the first block or of the latest program configuration.
+  int channel_count = 0;
+
+ private:
+  struct Element {
+    ElementId id;
+    uint8_t tag;
+    uint8_t slot;
+
+    int channels() const { return id == ElementId::cpe ? 2 : 1; }
+  };
+
+  std::array<Element, max_slots> elements_{};
+  int element_count_ = 0;
+  bool has_program_ = false;
+  bool map_built_ = false;
+  ChannelMap map_ = slot_order;
+};
+
+}  // namespace vemo::aac
