@@ -80,6 +80,14 @@ class BitCursor {
     return load_be<uint32_t>(data_ + byte) << (position_ & 7);
   }
 
+  // As word(), in a register's whole width: all but the lowest 7 bits are valid. Needs has_register_word().
+  VEMO_INLINE size_t register_word() const {
+    return load_be<size_t>(data_ + (position_ >> 3)) << (position_ & 7);
+  }
+  VEMO_INLINE bool has_register_word() const {
+    return static_cast<int32_t>((position_ >> 3) + sizeof(size_t) - 4) <= last_word_;
+  }
+
   VEMO_INLINE uint32_t peek(int width) const { return word() >> 1 >> (31 - width); }
   VEMO_INLINE void skip(uint32_t width) { position_ += width; }
 

@@ -1,0 +1,114 @@
+#include "flac/reader/frame_finder.h"
+
+#include <algorithm>
+
+#include "vemo/flac.h"
+
+namespace vemo::flac {
+namespace {
+
+// Headers are looked for in steps of this size, each with room to check one that starts on its last byte.
+constexpr size_t search_step = BufferedFile::block_size;
+constexpr size_t search_window = search_step + CodedHeader::max_size;
+
+// A frame that exceeds the stated maximum by less than this is still found, and reported as too long.
+constexpr size_t window_margin = 2 * BufferedFile::block_size;
+
+bool is_subframe_header(uint8_t byte) {
+  const int type = byte >> 1;  // with the zero bit above it
+  return type <= 1 || (type >= 8 && type <= 15) || (type >= 32 && type <= 63);
+}
+
+// `bytes` starts with a sync.
+std::optional<CodedHeader> zflacfd_parse_fh(Bytes bytes) {
+  CodedHeader header;
+  if (parse_coded_header(bytes, CodedNumber::sample, header) != ZFLACD_OK) return std::nullopt;
+  if (header.size < bytes.size() && !is_subframe_header(bytes[header.size])) return std::nullopt;
+  return header;
+}
+
+struct FoundHeader {
+  size_t offset;
+  CodedHeader header;
+};
+
+// The first one that starts from `from` on and before `to`.
+std::optional<FoundHeader> find_header(Bytes bytes, size_t from, size_t to) {
+  const Bytes syncs = bytes.first(std::min(bytes.size(), to + FrameCodes::size - 1));
+  for (auto offset = find_sync(syncs, from); offset; offset = find_sync(syncs, *offset + 1)) {
+    if (const auto header = zflacfd_parse_fh(bytes.subspan(*offset))) return FoundHeader{*offset, *header};
+  }
+  return std::nullopt;
+}
+
+bool is_same_kind(FrameCodes a, FrameCodes b) {
+  const auto tabled_rate = [](FrameCodes codes) {
+    return codes.rate_code() < FrameCodes::first_explicit_rate ? codes.rate_code() : 0;
+  };
+  return tabled_rate(a) == tabled_rate(b) && a.channels() == b.channels() && a.bits_code() == b.bits_code();
+}
+
+}  // namespace
+
+bool FrameFinder::prepare(uint32_t max_frame_size) {
+  begin_ = file_.getpos();
+  file_size_ = file_.getsize();
+  max_frame_size_ = max_frame_size;
+  window_ = static_cast<size_t>(std::clamp<int64_t>(file_size_, 0, max_frame_size)) + window_margin;
+  return file_.widen(window_);
+}
+
+std::optional<Frame> FrameFinder::zflacfd_find_frm(int64_t limit) {
+  while (file_.getpos() < limit && !file_.at_end()) {
+    const std::optional<FoundHeader> found = find_header(file_.peek(search_window), 0, search_step);
+    file_.skip(found ? found->offset : search_step);
+    if (!found || file_.getpos() >= limit) continue;
+    if (const std::optional<size_t> length = measure(found->header)) {
+      return Frame{{file_.getpos(), static_cast<int64_t>(found->header.number)}, file_.peek(*length)};
+    }
+    file_.skip(1);
+  }
+  return std::nullopt;
+}
+
+// The length of the frame on whose header the file stands; nothing when that only looks like a header.
+std::optional<size_t> FrameFinder::measure(const CodedHeader& header) {
+  const Bytes bytes = file_.peek(window_);
+  for (size_t from = FrameCodes::size; const auto next = find_header(bytes, from, bytes.size());) {
+    if (is_same_kind(next->header.codes, header.codes)) return next->offset;
+    from = next->offset + 1;
+  }
+  // The last frame may be followed by a tag, which the decoder ignores.
+  const int64_t position = file_.getpos();
+  const size_t length = std::min(bytes.size(), max_frame_size_);
+  if (position + std::ssize(bytes) == file_size_) return length;
+  const std::optional<FramePlace> last = last_frame();
+  return last && last->position == position ? std::optional(length) : std::nullopt;
+}
+
+std::optional<FramePlace> FrameFinder::last_frame() {
+  if (!last_frame_) {
+    const int64_t position = file_.getpos();
+    last_frame_ = zflacfd_find_prev_frm(file_size_);
+    file_.setpos(position);
+  }
+  return last_frame_;
+}
+
+// The last header that starts before `end`.
+std::optional<FramePlace> FrameFinder::zflacfd_find_prev_frm(int64_t end) {
+  std::optional<FramePlace> last;
+  while (!last && end > begin_) {
+    const int64_t start = std::max(begin_, end - int64_t{search_step});
+    if (!file_.setpos(start)) break;
+    const Bytes bytes = file_.peek(search_window);
+    for (size_t from = 0; const auto found = find_header(bytes, from, end - start);) {
+      last = {start + static_cast<int64_t>(found->offset), static_cast<int64_t>(found->header.number)};
+      from = found->offset + 1;
+    }
+    end = start;
+  }
+  return last;
+}
+
+}  // namespace vemo::flac
