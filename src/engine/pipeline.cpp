@@ -5,6 +5,7 @@ namespace vemo::engine {
 const Pipeline* pipeline_for(zcmn_mt file_type) {
   switch (file_type) {
     case ZCMN_MT_FILE_WAV: return &wav_pipeline;
+    case ZCMN_MT_FLAC: return &flac_pipeline;
     default: return nullptr;
   }
 }

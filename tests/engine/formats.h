@@ -14,6 +14,7 @@ struct Format {
 
 inline constexpr Format formats[] = {
     {"wav", "cp $IN $OUT", ZCMN_MT_FILE_WAV, "VEMOWAVEXTP"},
+    {"flac", "flac -s -o $OUT $IN", ZCMN_MT_FLAC, "VEMOFLACEXTP"},
 };
 
 }  // namespace vemo::test

@@ -117,6 +117,12 @@ TEST(Reader, IsNotMisledBySyncsInsideAFrame) {
   EXPECT_EQ(reader.next().value().bytes, first);
 }
 
+TEST(Reader, GivesUpOnAHeaderThatManyOfAnotherKindFollow) {
+  ByteBuilder file = StreamInfo().with_marker().append(FrameHeader{.rate_code = 9}.frame(constant(0)));
+  for (uint8_t number = 0; number < 9; ++number) file.append(frame(number));
+  EXPECT_EQ(Reader(file).rest().size(), 9U);
+}
+
 TEST(Reader, FindsTagsAndFramesAcrossBlockBoundaries) {
   for (size_t gap = 3990; gap < 4110; ++gap) {
     Reader reader(file_with(block(padding, ByteVector(gap)).append(comment_block({"ARTIST=a"}))));

@@ -19,7 +19,7 @@ std::string music(const std::string& format = "") {
 }
 
 std::string encoded(const std::string& wav, const std::string& options = "") {
-  return made("encoded.flac", "flac -s " + options + " -o $OUT " + wav);
+  return made("encoded.flac", "flac --totally-silent " + options + " -o $OUT " + wav);
 }
 
 ByteVector reference_pcm(const std::string& path) {

@@ -28,13 +28,13 @@ int zflacfd_get_frm(zflacfd_ctx* handle, uint8_t* buffer, uint32_t size, uint32_
   flac::Reader& reader = handle->reader;
   const std::optional<flac::Frame> frame = reader.next_frame();
   if (!frame) return ZFLACFD_END;
-  store(length, frame->bytes.size());
   if (buffer) {
     const bool fits = frame->bytes.size() <= std::min<uint32_t>(size, reader.info().max_frame_size);
     if (fits) std::ranges::copy(frame->bytes, buffer);
     reader.pass(*frame);
     if (!fits) return ZFLACFD_FRAME_TOO_LONG;
   }
+  store(length, frame->bytes.size());
   store(start, reader.start_of(frame->number));
   store(end, reader.start_of(frame->number + 1));
   return ZFLACFD_OK;

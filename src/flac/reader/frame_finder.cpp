@@ -14,6 +14,10 @@ constexpr size_t search_window = search_step + CodedHeader::max_size;
 // A frame that exceeds the stated maximum by less than this is still found, and reported as too long.
 constexpr size_t window_margin = 2 * BufferedFile::block_size;
 
+// Headers of another kind within one frame. Chance makes at most one; the limit keeps a file full of them
+// from being scanned once for each.
+constexpr int max_strangers = 8;
+
 bool is_subframe_header(uint8_t byte) {
   const int type = byte >> 1;  // with the zero bit above it
   return type <= 1 || (type >= 8 && type <= 15) || (type >= 32 && type <= 63);
@@ -74,8 +78,10 @@ std::optional<Frame> FrameFinder::zflacfd_find_frm(int64_t limit) {
 // The length of the frame on whose header the file stands; nothing when that only looks like a header.
 std::optional<size_t> FrameFinder::measure(const CodedHeader& header) {
   const Bytes bytes = file_.peek(window_);
+  int strangers = 0;
   for (size_t from = FrameCodes::size; const auto next = find_header(bytes, from, bytes.size());) {
     if (is_same_kind(next->header.codes, header.codes)) return next->offset;
+    if (++strangers > max_strangers) return std::nullopt;
     from = next->offset + 1;
   }
   // The last frame may be followed by a tag, which the decoder ignores.
