@@ -4,6 +4,9 @@ namespace vemo::engine {
 
 const Pipeline* pipeline_for(zcmn_mt file_type) {
   switch (file_type) {
+    case ZCMN_MT_MP1:
+    case ZCMN_MT_MP2:
+    case ZCMN_MT_MP3: return &mp123_pipeline;
     case ZCMN_MT_FILE_WAV: return &wav_pipeline;
     case ZCMN_MT_FLAC: return &flac_pipeline;
     default: return nullptr;

@@ -13,6 +13,7 @@ struct Format {
 };
 
 inline constexpr Format formats[] = {
+    {"mp3", "lame --quiet -q 9 -b 32 $IN $OUT", ZCMN_MT_MP3, "VEMOMP3EXTP"},
     {"wav", "cp $IN $OUT", ZCMN_MT_FILE_WAV, "VEMOWAVEXTP"},
     {"flac", "flac -s -o $OUT $IN", ZCMN_MT_FLAC, "VEMOFLACEXTP"},
 };

@@ -21,6 +21,9 @@ zcmn_mt type_of(const zcmn_mfal& file) {
 
 bool decode(Job& job) {
   switch (type_of(job.file)) {
+    case ZCMN_MT_MP1:
+    case ZCMN_MT_MP2:
+    case ZCMN_MT_MP3: return decode_mp3(job);
     case ZCMN_MT_FILE_WAV: return decode_wav(job);
     case ZCMN_MT_FLAC: return decode_flac(job);
     default: return false;

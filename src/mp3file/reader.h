@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/buffered_file.h"
+#include "common/mpeg_header.h"
+#include "common/seek_index.h"
+#include "common/tag_block.h"
+#include "mp3file/vbr_header.h"
+#include "vemo/mp3file.h"
+
+namespace vemo::mp3file {
+
+struct Frame {
+  uint32_t length;
+  int64_t start;
+  int64_t end;
+};
+
+// Results are those of vemo/mp3file.h.
+class Reader {
+ public:
+  int open(const zcmn_mfal& table, zmp123fd_info& info);
+  // A null buffer leaves the frame unread.
+  std::optional<Frame> get_frm(uint8_t* buffer);
+  // The time reached.
+  std::optional<int64_t> seek(int64_t target);
+
+ private:
+  int get_info(zmp123fd_info& info);
+  // Moves to the next frame, through junk and ID3v2 tags.
+  std::optional<MpegHeader> seek_frm();
+  bool is_frame(MpegHeader header);
+  bool parse_id3v1();
+
+  BufferedFile file_;
+  SeekIndex index_;
+  TagBlock tags_;
+  AudioExtent audio_;
+  MpegHeader first_header_;
+  int64_t time_ = 0;  // of the next frame
+  bool has_tags_ = false;
+  bool time_is_estimated_ = false;  // and so must not enter the index
+  bool just_moved_ = false;         // by a seek, perhaps into the middle of a frame
+};
+
+}  // namespace vemo::mp3file

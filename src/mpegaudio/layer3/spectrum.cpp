@@ -1,0 +1,112 @@
+#include "mpegaudio/layer3/spectrum.h"
+
+#include <algorithm>
+
+#include "mpegaudio/layer3/huffman_tables.h"
+#include "mpegaudio/layer3/requantise.h"
+
+namespace vemo::mpegaudio {
+namespace {
+
+// Negated when the top bit of `word` is set.
+VEMO_INLINE int32_t with_sign(int32_t value, uint32_t word) {
+  const int32_t sign = static_cast<int32_t>(word) >> 31;
+  return (value ^ sign) - sign;
+}
+
+// What follows the codeword for one line, in full generality.
+VEMO_INLINE int32_t read_line(BitCursor& bits, uint32_t magnitude, int linbits, int exponent) {
+  if (magnitude == 0) return 0;
+  if (magnitude == PairTable::escape) magnitude += bits.read(linbits);
+  const int32_t value = zmp123d_requant(static_cast<int>(magnitude), exponent);
+  return bits.flag() ? -value : value;
+}
+
+// The pairs of one band.
+VEMO_INLINE void read_pairs(BitCursor& bits, PairTable table, int exponent, int32_t* line,
+                            const int32_t* end) {
+  const SmallRequantiser requantise(exponent);
+  // A pair with a magnitude of this or more takes the slow way.
+  const uint32_t first_large = exponent > SmallRequantiser::max_exponent ? 0 : PairTable::escape;
+
+  for (; line != end; line += 2) {
+    uint32_t word = bits.word();
+    const HuffmanEntry code = huffman_lookup(table.tree, PairTable::root_bits, word);
+    const uint32_t x = code.symbol >> 4;
+    const uint32_t y = code.symbol & 15;
+    bits.skip(code.length);
+    if (std::max(x, y) >= first_large) [[unlikely]] {
+      line[0] = read_line(bits, x, table.linbits, exponent);
+      line[1] = read_line(bits, y, table.linbits, exponent);
+      continue;
+    }
+    word <<= code.length;
+    line[0] = with_sign(requantise(x), word);
+    line[1] = with_sign(requantise(y), word << (x != 0));
+    bits.skip((x != 0) + (y != 0));
+  }
+}
+
+VEMO_INLINE void read_big_values(BitCursor& bits, const GranuleInfo& granule, const BandExponents& exponents,
+                                 Lines& lines) {
+  const auto& starts = granule.bands->starts;
+  const int end = 2 * granule.big_values;
+  const int region1 = granule.region_entries[0];
+  const int region2 = region1 + granule.region_entries[1];
+  for (int entry = 0; starts[entry] < end; ++entry) {
+    const PairTable& table = pair_tables[granule.table_select[(entry >= region1) + (entry >= region2)]];
+    int32_t* first = lines.data() + starts[entry];
+    int32_t* last = lines.data() + std::min<int>(starts[entry + 1], end);
+    if (table.tree) {
+      read_pairs(bits, table, exponents[entry], first, last);
+    } else {
+      std::fill(first, last, 0);
+    }
+  }
+}
+
+// The quadruples of lines of magnitude 0 or 1, which last as long as the granule's bits. Stuffing bits decode
+// as quadruples too, so the end of the spectrum is no error, and may cut one in two. Returns the line after
+// them.
+VEMO_INLINE int read_count1(BitCursor& bits, uint32_t end, const GranuleInfo& granule,
+                            const BandExponents& exponents, Lines& lines) {
+  const HuffmanEntry* tree = quadruple_trees[granule.count1table_select];
+  const auto& starts = granule.bands->starts;
+  int line = 2 * granule.big_values;
+  int next_entry = 0;
+  int band_end = 0;
+  int32_t one = 0;  // in the current band
+
+  while (line < granule_lines) {
+    uint32_t word = bits.word();
+    const HuffmanEntry code = tree[word >> (32 - quadruple_root_bits)];
+    bits.skip(code.length);
+    if (bits.position() >= end) break;
+    word <<= code.length;
+
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i, ++line) {
+      if (i % 2 == 0 && line >= band_end) [[unlikely]] {  // bands have even widths
+        if (line == granule_lines) return line;
+        while (line >= band_end) band_end = starts[++next_entry];
+        one = zmp123d_pow2q(exponents[next_entry - 1]);
+      }
+      const int32_t magnitude = code.symbol >> (3 - i) & 1;
+      lines[line] = with_sign(one & -magnitude, word);
+      word <<= magnitude;
+      bits.skip(magnitude);
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+VEMO_CLONED void read_spectrum(BitCursor bits, uint32_t end, const GranuleInfo& granule,
+                               const BandExponents& exponents, Spectrum& spectrum) {
+  read_big_values(bits, granule, exponents, spectrum.lines);
+  spectrum.nonzero_count = read_count1(bits, end, granule, exponents, spectrum.lines);
+  std::fill(spectrum.lines.begin() + spectrum.nonzero_count, spectrum.lines.end(), 0);
+}
+
+}  // namespace vemo::mpegaudio
