@@ -1,0 +1,74 @@
+/* Decoder for WMA versions 1 and 2, WMA Pro and WMA lossless. A handle belongs to one thread at a time. */
+#pragma once
+
+#include "vemo/api.h"
+#include "vemo/codec.h"
+
+typedef struct zwmad_ctx zwmad_ctx;
+
+enum {
+  ZWMAD_OK = 0,
+  ZWMAD_FRAME_FAILED = 1, /* this and the next two last until zwmad_reset */
+  ZWMAD_OUT_OF_RANGE = 20,
+  ZWMAD_STOPPED = 6, /* an earlier call failed */
+  ZWMAD_NOT_READY = 2,
+  ZWMAD_NO_MEMORY = -2,
+  ZWMAD_BAD_ARGUMENT = -4,
+  ZWMAD_NO_OPERATION = -8
+};
+
+enum {
+  ZWMAD_MAX_PAYLOAD = 84545, /* bytes, also of a packet */
+  ZWMAD_MAX_PCM = 0x30000,   /* bytes from one call, for versions 1 and 2 and for 16-bit stereo */
+  ZWMAD_MAX_PCM_V3 = 0x60000 /* bytes from one call, whatever the stream */
+};
+
+/* The stream's format and the output wanted. Versions 1 and 2 are 16 bits, one or two channels and at most
+ * 48 kHz, and need 1, 0, 0 in the first three words. Pro and lossless are 16 or 24 bits, up to eight channels
+ * and at most 96 kHz. */
+typedef struct zwmad_initdsc {
+  uint32_t interleaved;  /* 1, or one slot of the zcmn_pcm_buf for each channel */
+  uint32_t out_channels; /* 1 or 2 to mix down or up; 0 keeps the stream's */
+  uint32_t out_bytes;    /* of a sample: 2 or 3; 0 keeps the stream's */
+  uint32_t platform;     /* 0 */
+  uint32_t channels;
+  uint32_t sample_rate;
+  uint32_t bytes_per_sec;
+  uint32_t block_align; /* bytes of a packet */
+  uint32_t bits_per_sample;
+  uint32_t samples_per_block; /* not used */
+  uint32_t full_rate;         /* with 0, a lossy Pro stream above 48 kHz comes out at half its rate */
+  uint32_t enc_opts;          /* this and the next three are from the stream's codec data */
+  uint32_t channel_mask;
+  uint32_t adv_opts;
+  uint32_t adv_opts2;
+  uint32_t format_tag; /* ZCMN_FORMAT_WMA_V1 to ZCMN_FORMAT_WMA_LOSSLESS */
+} zwmad_initdsc;
+
+/* What a call of zwmad_decode did. */
+typedef struct zwmad_dec_stat {
+  uint32_t has_pcm; /* 1 when the call wrote samples */
+  uint32_t bytes_consumed;
+  uint32_t frame_count; /* raised by each call that wrote samples */
+} zwmad_dec_stat;
+
+/* Mark the module as in use and as no longer in use. zwma_init returns 0. */
+VEMO_API int zwma_init(void);
+VEMO_API void zwma_deinit(void);
+
+/* Null for a descriptor outside the limits above, with `error` untouched. Otherwise `error`, which may be
+ * null, gets 0, ZWMAD_NO_MEMORY, or another negative code for a stream that cannot be decoded. */
+VEMO_API zwmad_ctx* zwmad_create(const zwmad_initdsc* descriptor, int32_t* error);
+
+/* Ignores null and foreign handles. */
+VEMO_API void zwmad_delete(zwmad_ctx* handle);
+
+/* Forgets the stream position and any partial packet; call it after a seek and after a failure. */
+VEMO_API int zwmad_reset(zwmad_ctx* handle);
+
+/* Decodes from `input`, which continues the stream's packets and may be cut at any byte, until there are
+ * samples: at most one and a half frames of them, little-endian, in `output`. As long as bytes remain, call
+ * again with those that follow the consumed ones. A call that succeeds without samples has either used up the
+ * input or dropped a corrupt packet. */
+VEMO_API int zwmad_decode(zwmad_ctx* handle, const zcmn_bs_buf* input, zcmn_pcm_buf* output,
+                          zwmad_dec_stat* status);
