@@ -95,3 +95,9 @@ VEMO_API vemo_cfg vemo_get_config(void);
  * The type is a ZCMN_MT_FILE_..., ZCMN_MT_MP1 to ZCMN_MT_MP3 or ZCMN_MT_FLAC. VEMO_READ_FAILED when 16 bytes
  * cannot be read. */
 VEMO_API int vemo_get_file_type(const zcmn_mfal* table, void* handle, zcmn_mt* type);
+
+struct zaacfd_ctx;
+struct zaacd_ctx;
+
+/* Reads the next block of a bare AAC file and returns its output rate, which SBR doubles, or -1. */
+VEMO_API int vemo_aac_get_hz(struct zaacfd_ctx* reader, struct zaacd_ctx* decoder);

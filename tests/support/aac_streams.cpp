@@ -2,7 +2,7 @@
 
 #include "aac/bands.h"
 #include "common/id3_header.h"
-#include "support/byte_builder.h"
+#include "support/aac_blocks.h"
 
 namespace vemo::test {
 
@@ -37,6 +37,13 @@ ByteVector as_adts(const Blocks& blocks, uint32_t sample_rate, int channel_confi
     file.append(header.bytes()).append(block);
   }
   return file;
+}
+
+ByteVector adif_header(uint32_t sample_rate, int64_t bit_rate) {
+  BitBuilder header;
+  header.put(big_endian(bytes_of("ADIF")), 32).put(0, 3).flag(true).put(bit_rate, 23).put(0, 4);
+  put_program_config(header, {.sample_rate = sample_rate, .front = {{aac::ElementId::sce, 0}}});
+  return header.bytes();
 }
 
 std::string encoded_aac(const std::string& options) {

@@ -24,6 +24,9 @@ AdtsStream read_adts(const std::string& path);
 // The other way round, as AAC LC.
 ByteVector as_adts(const Blocks& blocks, uint32_t sample_rate, int channel_configuration);
 
+// The header of a variable-rate ADIF file of one single channel element.
+ByteVector adif_header(uint32_t sample_rate, int64_t bit_rate);
+
 // Five seconds of pulsing noise and a tone, as ffmpeg encodes them with `options`.
 std::string encoded_aac(const std::string& options);
 

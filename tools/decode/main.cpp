@@ -25,6 +25,7 @@ bool decode(Job& job) {
     case ZCMN_MT_MP2:
     case ZCMN_MT_MP3: return decode_mp3(job);
     case ZCMN_MT_FILE_WAV: return decode_wav(job);
+    case ZCMN_MT_FILE_AAC: return decode_aac(job);
     case ZCMN_MT_FLAC: return decode_flac(job);
     case ZCMN_MT_FILE_ASF: return decode_wma(job);
     default: return false;

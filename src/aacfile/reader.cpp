@@ -1,0 +1,206 @@
+#include "aacfile/reader.h"
+
+#include "aacfile/block_sizer.h"
+#include "common/fixed_point.h"
+#include "common/handle.h"
+#include "common/units.h"
+#include "vemo/aac.h"
+
+namespace vemo::aacfile {
+namespace {
+
+// Enough of what follows a frame to tell a header or a tag.
+constexpr size_t sequel_size = 3;
+// It also holds the longest ADIF header.
+constexpr size_t look_ahead = longest_adts_frame + sequel_size;
+constexpr int64_t frames_before_extrapolating = 10'000;
+
+}  // namespace
+
+int Reader::open(const zcmn_mfal& table, int64_t duration_hint) {
+  switch (file_.create(table, {.window = look_ahead, .can_stand_at_end = true})) {
+    case BufferedFile::Opened::empty: return ZAACFD_INVALID;
+    case BufferedFile::Opened::no_memory: return ZAACFD_NO_MEMORY;
+    case BufferedFile::Opened::cannot_open: return ZAACFD_CANNOT_OPEN;
+    case BufferedFile::Opened::ready: break;
+  }
+  return zaacfd_get_info(duration_hint);
+}
+
+int Reader::zaacfd_get_info(int64_t duration_hint) {
+  file_size_ = file_.getsize();
+  if (!zaacfd_seek_frm0()) return ZAACFD_INVALID;
+  data_start_ = file_.getpos();
+  info_.format_tag = ZAACFD_FORMAT_TAG;
+  info_.max_frame_bytes = ZAACFD_MAX_FRAME_BYTES;
+  info_.sample_rate = first_frame_.sample_rate;
+  info_.bits = 16;
+  info_.channels = first_frame_.channels;
+  info_.seekable = 1;
+  info_.is_vbr = first_frame_.is_vbr;
+  info_.duration = duration_hint;
+
+  if (!is_adts()) {
+    info_.bytes_per_second = first_frame_.bit_rate / 8;
+    if (info_.bytes_per_second > 0) {
+      info_.duration = rescale(file_size_ - data_start_, ticks_per_second, info_.bytes_per_second);
+    }
+    return ZAACFD_OK;
+  }
+
+  if (!index_.create()) return ZAACFD_NO_MEMORY;
+  zaacfd_add_idx(0, 0);
+  if (duration_hint == ZAACFD_SCAN_ALL || duration_hint == ZAACFD_SCAN_START) {
+    const bool extrapolates = duration_hint == ZAACFD_SCAN_START && first_frame_.is_vbr;
+    info_.duration = scan_duration(extrapolates ? frames_before_extrapolating : INT64_MAX);
+  }
+  info_.bytes_per_second = saturate<int32_t>(rescale(file_size_, ticks_per_second, info_.duration));
+  rewind();
+  return ZAACFD_OK;
+}
+
+bool Reader::zaacfd_seek_frm0() {
+  for (bool has_data = true; has_data; has_data = file_.skip(1)) {
+    const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
+    if (frame && has_adts_sync(file_.peek(frame->length + sequel_size), frame->length)) {
+      first_frame_ = *frame;
+      info_.stream_type = ZAACFD_ADTS;
+      return true;
+    }
+    if (has_text(file_.peek(4), "ADIF")) {
+      const std::optional<zaacfd_frm_info> stream = parse_adif(file_.peek(look_ahead));
+      if (!stream) return false;
+      first_frame_ = *stream;
+      info_.stream_type = ZAACFD_ADIF;
+      file_.skip(stream->header_size);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Reader::rewind() {
+  file_.setpos(data_start_);
+  time_ = 0;
+}
+
+// --- ADTS ---
+
+std::optional<zaacfd_frm_info> Reader::zaacfd_seek_frm() {
+  for (uint32_t distance = 0; file_.skip(distance);) {
+    distance = 1;
+    const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
+    if (!frame) continue;
+    const Bytes bytes = file_.peek(frame->length + sequel_size);
+    if (has_adts_sync(bytes, frame->length)) {
+      if (frame->length <= ZAACFD_MAX_FRAME_BYTES) return frame;
+      distance = frame->length;
+    } else if (bytes.size() == frame->length || has_text(bytes, "TAG", frame->length) ||
+               has_text(bytes, "APE", frame->length)) {
+      return frame;
+    }
+  }
+  return std::nullopt;
+}
+
+// At a constant rate an estimate finds any time, so only a variable rate is indexed.
+int64_t Reader::scan_duration(int64_t frame_limit) {
+  int64_t duration = 0;
+  int64_t bytes = 0;
+  for (int64_t count = 0; const std::optional<zaacfd_frm_info> frame = zaacfd_seek_frm(); ++count) {
+    if (count == frame_limit) {
+      return truncate_to<int64_t>(static_cast<double>(file_size_) * static_cast<double>(duration) /
+                                  static_cast<double>(bytes));
+    }
+    if (first_frame_.is_vbr) zaacfd_add_idx(duration, duration);
+    duration += frame->duration;
+    bytes += frame->length;
+    file_.skip(frame->length);
+  }
+  return duration;
+}
+
+void Reader::zaacfd_add_idx(int64_t due_by, int64_t time) {
+  if (due_by >= index_.next_time() && !time_is_estimated_) index_.add(time, file_.getpos());
+}
+
+int Reader::read_adts(uint8_t* buffer, BlockReport report) {
+  const std::optional<zaacfd_frm_info> frame = zaacfd_seek_frm();
+  if (!frame) return ZAACFD_END;
+  const int64_t start = time_;
+  const int64_t end = saturating_add(start, frame->duration);
+  const uint32_t length = frame->length - (buffer ? frame->header_size : adts_header_size);
+  const bool fits = length < ZAACFD_MAX_FRAME_BYTES;
+  if (buffer) {
+    file_.skip(fits ? frame->header_size : frame->length);
+    if (fits) file_.read({buffer, length});
+    time_ = end;
+  }
+  store(report.length, length);
+  store(report.start, start);
+  store(report.end, end);
+  zaacfd_add_idx(start, time_);
+  return fits ? ZAACFD_OK : ZAACFD_INVALID;
+}
+
+int Reader::seek_adts(int64_t target, int64_t* reached) {
+  if (target > index_.next_time()) {
+    time_is_estimated_ = true;
+    file_.setpos(saturating_add(data_start_, rescale(file_size_, target, info_.duration)));
+    if (!zaacfd_seek_frm()) return ZAACFD_END;
+    time_ = target;
+  } else {
+    time_is_estimated_ = false;
+    const SeekIndex::Entry entry = index_.find(target);
+    file_.setpos(entry.position);
+    time_ = entry.time;
+    while (const std::optional<zaacfd_frm_info> frame = zaacfd_seek_frm()) {
+      if (time_ + frame->duration >= target) break;
+      file_.skip(frame->length);
+      time_ += frame->duration;
+    }
+  }
+  store(reached, time_);
+  return ZAACFD_OK;
+}
+
+// --- ADIF ---
+
+std::optional<uint32_t> Reader::next_adif_length() {
+  const Bytes bytes = file_.peek(ZAACFD_MAX_FRAME_BYTES);
+  const zcmn_bs_buf input = {const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0, 0};
+  uint32_t length = 0;
+  if (zaacfd_zaacd_pre(info_.sample_rate, &input, &length) != ZAAC_OK) return std::nullopt;
+  return length;
+}
+
+int Reader::read_adif(uint8_t* buffer, BlockReport report) {
+  const std::optional<uint32_t> length = next_adif_length();
+  if (!length) return ZAACFD_END;
+  store(report.length, *length);
+  if (!buffer) return ZAACFD_OK;
+  file_.read({buffer, *length});
+  store(report.start, time_);
+  time_ += first_frame_.duration;
+  store(report.end, time_);
+  return ZAACFD_OK;
+}
+
+int Reader::seek_adif(int64_t target, int64_t* reached) {
+  if (time_ >= target) rewind();
+  while (time_ < target) {
+    if (file_.at_end()) return ZAACFD_END;
+    const std::optional<uint32_t> length = next_adif_length();
+    if (!length) {
+      rewind();
+      store(reached, time_);
+      return ZAACFD_FAILED;
+    }
+    time_ += first_frame_.duration;
+    if (!file_.skip(*length)) return ZAACFD_END;
+  }
+  store(reached, time_);
+  return ZAACFD_OK;
+}
+
+}  // namespace vemo::aacfile

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "aacfile/headers.h"
+#include "common/buffered_file.h"
+#include "common/seek_index.h"
+#include "vemo/aacfile.h"
+
+namespace vemo::aacfile {
+
+using zaacf_fal = BufferedFile;
+
+// Where get_frm reports a block; each may be null.
+struct BlockReport {
+  uint32_t* length;
+  int64_t* start;
+  int64_t* end;
+};
+
+// Results are those of vemo/aacfile.h.
+class Reader {
+ public:
+  int open(const zcmn_mfal& table, int64_t duration_hint);
+  const zaacfd_info& info() const { return info_; }
+  int32_t profile() const { return first_frame_.profile; }
+
+  // A null buffer leaves the block unread.
+  int get_frm(uint8_t* buffer, BlockReport report) {
+    return is_adts() ? read_adts(buffer, report) : read_adif(buffer, report);
+  }
+  int seek(int64_t target, int64_t* reached) {
+    return is_adts() ? seek_adts(target, reached) : seek_adif(target, reached);
+  }
+
+ private:
+  bool is_adts() const { return info_.stream_type == ZAACFD_ADTS; }
+  int zaacfd_get_info(int64_t duration_hint);
+  // Finds the first ADTS frame or passes the ADIF header, which settles first_frame_ and the stream type.
+  bool zaacfd_seek_frm0();
+
+  // Moves to the next ADTS frame that what follows it confirms.
+  std::optional<zaacfd_frm_info> zaacfd_seek_frm();
+  int64_t scan_duration(int64_t frame_limit);
+  // Adds an entry for the read position, if one has been due since `due_by`.
+  void zaacfd_add_idx(int64_t due_by, int64_t time);
+  int read_adts(uint8_t* buffer, BlockReport report);
+  int seek_adts(int64_t target, int64_t* reached);
+
+  std::optional<uint32_t> next_adif_length();
+  void rewind();
+  int read_adif(uint8_t* buffer, BlockReport report);
+  int seek_adif(int64_t target, int64_t* reached);
+
+  zaacf_fal file_;
+  zaacfd_info info_{};
+  zaacfd_frm_info first_frame_{};
+  int64_t file_size_ = 0;
+  int64_t data_start_ = 0;
+  int64_t time_ = 0;                // of the next block
+  bool time_is_estimated_ = false;  // and so must not enter the index
+  SeekIndex index_;                 // ADTS only
+};
+
+}  // namespace vemo::aacfile

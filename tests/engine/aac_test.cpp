@@ -1,0 +1,58 @@
+#include "engine_support.h"
+#include "support/aac_streams.h"
+#include "support/byte_builder.h"
+#include "support/memory_file.h"
+#include "vemo/aacfile.h"
+
+namespace vemo::test {
+namespace {
+
+constexpr char to_adts[] = "ffmpeg -i $IN -aac_coder fast -b:a 96k $OUT";
+
+TEST(AacPipeline, FindsTheHighlightOfTheDesignedSong) { expect_designed_highlight("designed.aac", to_adts); }
+
+TEST(AacPipeline, AnalysesHeAacAtItsCoreRate) {
+  REQUIRE_VECTORS();
+  const Analysis analysis = analyse_song(vector_path("aac/sbr-mono-77s.aac"));
+  EXPECT_EQ(analysis.state, VEMO_STATE_FINISHED);
+  EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
+  EXPECT_NEAR(analysis.duration_ms, 606 * 1024 / 8, 1000);
+}
+
+TEST(AacPipeline, AnAdifFileHasTheHighlightOfItsBlocks) {
+  const std::string adts =
+      converted(small_song(), "small.aac", "ffmpeg -i $IN -aac_coder fast -b:a 24k $OUT");
+  const AdtsStream stream = read_adts(adts);
+  ByteBuilder blocks;
+  for (const ByteVector& block : stream.blocks) blocks.append(block);
+  const int64_t bit_rate =
+      8 * int64_t{stream.sample_rate} * std::ssize(blocks) / (1024 * std::ssize(stream.blocks));
+  const MemoryFile adif(ByteBuilder().append(adif_header(stream.sample_rate, bit_rate)).append(blocks));
+
+  const Analysis analysis = analyse_song(adif.table());
+  ASSERT_EQ(analysis.state, VEMO_STATE_FINISHED);
+  EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
+  EXPECT_NEAR(analysis.highlight_ms, analyse_song(adts).highlight_ms, 1200);
+}
+
+TEST(AacPipeline, RefusesRatesAbove48000) {
+  EXPECT_EQ(analyse_song(encoded_aac("-t 1.5 -aac_is 0 -b:a 160k -ar 48000")).error, VEMO_OK);
+  EXPECT_EQ(analyse_song(encoded_aac("-t 1.5 -aac_is 0 -b:a 160k -ar 64000")).error, VEMO_UNSUPPORTED);
+}
+
+TEST(AacPipeline, GetHzTellsTheRateWithSbrAndConsumesABlock) {
+  REQUIRE_VECTORS();
+  for (const auto& [name, rate] : {std::pair{"aac/ps-tones.aac", 44100}, {"aac/ps-tones-core.aac", 22050}}) {
+    const DiskFile file(vector_path(name));
+    const int64_t hint = ZAACFD_SCAN_ALL;
+    zaacfd_info info;
+    const Scoped<zaacfd_ctx, zaacfd_delete> reader(zaacfd_create(file.table(), &hint, &info, nullptr));
+    AacDecoder decoder(plain_config(info.sample_rate));
+    for (int block = 0; block < 46; ++block)
+      ASSERT_EQ(vemo_aac_get_hz(reader.get(), decoder.get()), rate) << name;
+    EXPECT_EQ(vemo_aac_get_hz(reader.get(), decoder.get()), -1);
+  }
+}
+
+}  // namespace
+}  // namespace vemo::test
