@@ -4,28 +4,9 @@
 #include <arm_neon.h>
 
 #include "common/kernel.h"
+#include "common/neon_points.h"
 
 namespace vemo::aac::neon {
-
-struct Complex4 {
-  int32x4_t re;
-  int32x4_t im;
-};
-
-// Of an array of points whose imaginary parts lie `count` values after the real ones.
-VEMO_INLINE Complex4 load_points(const int32_t* at, int count) {
-  return {vld1q_s32(at), vld1q_s32(at + count)};
-}
-
-VEMO_INLINE void store_points(int32_t* at, int count, Complex4 points) {
-  vst1q_s32(at, points.re);
-  vst1q_s32(at + count, points.im);
-}
-
-VEMO_INLINE int32x4_t reversed(int32x4_t values) {
-  const int32x4_t swapped = vrev64q_s32(values);
-  return vextq_s32(swapped, swapped, 2);
-}
 
 // As mul_high, unless both operands are -2^31.
 VEMO_INLINE int32x4_t mul_high(int32x4_t a, int32x4_t b) { return vshrq_n_s32(vqdmulhq_s32(a, b), 1); }

@@ -24,3 +24,10 @@
 #endif
 
 #define VEMO_INLINE [[gnu::always_inline]] inline
+
+// Before a loop: no pass reads what another one writes, so the compiler may vectorise it without checking.
+#ifdef __clang__
+#define VEMO_INDEPENDENT
+#else
+#define VEMO_INDEPENDENT _Pragma("GCC ivdep")
+#endif

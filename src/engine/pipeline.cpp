@@ -11,6 +11,7 @@ const Pipeline* pipeline_for(zcmn_mt file_type) {
     case ZCMN_MT_FILE_AAC: return &aac_pipeline;
     case ZCMN_MT_FLAC: return &flac_pipeline;
     case ZCMN_MT_FILE_ASF: return &wma_pipeline;
+    case ZCMN_MT_FILE_OGG: return &ogg_pipeline;
     default: return nullptr;
   }
 }

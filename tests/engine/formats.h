@@ -18,6 +18,7 @@ inline constexpr Format formats[] = {
     {"aac", "ffmpeg -i $IN -aac_coder fast -b:a 24k $OUT", ZCMN_MT_FILE_AAC, "VEMOAACEXTP"},
     {"flac", "flac -s -o $OUT $IN", ZCMN_MT_FLAC, "VEMOFLACEXTP"},
     {"wma", "ffmpeg -i $IN -c:a wmav2 -b:a 32k $OUT", ZCMN_MT_FILE_ASF, "VEMOWMAEXTP"},
+    {"ogg", "oggenc -Q -s 1 -o $OUT $IN", ZCMN_MT_FILE_OGG, "VEMOOGGEXTP"},
 };
 
 }  // namespace vemo::test

@@ -28,6 +28,7 @@ bool decode(Job& job) {
     case ZCMN_MT_FILE_AAC: return decode_aac(job);
     case ZCMN_MT_FLAC: return decode_flac(job);
     case ZCMN_MT_FILE_ASF: return decode_wma(job);
+    case ZCMN_MT_FILE_OGG: return decode_ogg(job);
     default: return false;
   }
 }

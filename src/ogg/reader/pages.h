@@ -1,0 +1,80 @@
+// The page layer (RFC 3533): follows one logical stream through a file, and knows nothing of codecs.
+// Results are the ZOGGD_ codes. Checksums are not verified.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "common/buffered_file.h"
+#include "common/handle.h"
+#include "vemo/ogg.h"
+
+namespace vemo::ogg {
+
+// A segment of this length does not end its packet.
+inline constexpr uint32_t full_segment = 255;
+
+// The header of a page, and how far its body has been read.
+struct Page {
+  int64_t granule = 0;
+  uint32_t serial = 0;
+  uint32_t sequence = 0;
+  bool continues_packet = false;
+  uint8_t segment_count = 0;
+  uint8_t next_segment = 0;
+  std::array<uint8_t, 255> lacing{};
+
+  bool used_up() const { return next_segment == segment_count; }
+};
+
+struct zoggd_pos {
+  int64_t offset = 0;
+  Page page;
+};
+
+struct zoggd_ctl {
+  zcmn_mfal table;
+  Owned<BufferedFile> file;  // null while closed; only the four calls below allow that
+  Page page;
+};
+
+void zoggd_ctl_delete(zoggd_ctl* pages);
+using OwnedPages = Scoped<zoggd_ctl, zoggd_ctl_delete>;
+// Null without memory.
+OwnedPages zoggd_ctl_create(const zcmn_mfal& table);
+// At `position`, or with null at the file's first page.
+int zoggd_ctl_open(zoggd_ctl& pages, const zoggd_pos* position);
+void zoggd_ctl_close(zoggd_ctl& pages);
+
+// Reads the header at the file position. A failure leaves the current page as it was.
+int zoggd_read_page_hdr(zoggd_ctl& pages);
+// To the next page of any stream.
+int zoggd_next_page(zoggd_ctl& pages);
+// To the next page of this stream that has segments. After a failure nothing is left to read.
+int zoggd_next_strm_page(zoggd_ctl& pages);
+// To the last page of this stream that has a granule position.
+int zoggd_last_page(zoggd_ctl& pages);
+
+int zoggd_get_seg(zoggd_ctl& pages, std::span<uint8_t, full_segment> buffer, uint32_t& length);
+// The last packet comes with ZOGGD_END; one that the end of the file cuts off within a page has no length.
+int zoggd_get_packet(zoggd_ctl& pages, std::span<uint8_t> buffer, uint32_t& length);
+int zoggd_skip_packet(zoggd_ctl& pages);
+// Consumes nothing.
+int zoggd_get_packet_size(zoggd_ctl& pages, uint32_t& size);
+
+// A position lies on a page with segments left, or at the stream's end.
+zoggd_pos zoggd_get_pos(zoggd_ctl& pages);
+int zoggd_set_pos(zoggd_ctl& pages, const zoggd_pos& position);
+// To the first whole packet of the first page of this stream that starts from `offset` and before `limit`.
+// ZOGGD_END when there is no such page.
+int zoggd_set_fpos(zoggd_ctl& pages, int64_t offset, int64_t limit = INT64_MAX);
+
+inline int64_t zoggd_get_fpos(const zoggd_ctl& pages) { return pages.file->getpos(); }
+inline int64_t zoggd_get_fsize(zoggd_ctl& pages) { return pages.file->getsize(); }
+inline uint32_t zoggd_get_strm_id(const zoggd_ctl& pages) { return pages.page.serial; }
+// 0 for a page on which no packet ends.
+inline int64_t zoggd_get_granule(const zoggd_ctl& pages) { return pages.page.granule; }
+inline uint32_t zoggd_get_page_seq_num(const zoggd_ctl& pages) { return pages.page.sequence; }
+
+}  // namespace vemo::ogg

@@ -1,0 +1,100 @@
+#include "ogg/reader/pages.h"
+
+#include "ogg_support.h"
+
+namespace vemo::test {
+namespace {
+
+using namespace ogg;
+
+struct Pages {
+  explicit Pages(Bytes bytes) : file(bytes) { opened = zoggd_ctl_open(*context, nullptr); }
+
+  // The result and the packet.
+  std::pair<int, ByteVector> read(size_t room = 1 << 17) {
+    ByteVector buffer(room);
+    uint32_t length = 0;
+    const int result = zoggd_get_packet(*context, buffer, length);
+    buffer.resize(length);
+    return {result, buffer};
+  }
+
+  MemoryFile file;
+  OwnedPages context = zoggd_ctl_create(*file.table());
+  int opened;
+};
+
+std::pair<int, ByteVector> got(int result, ByteVector packet = {}) { return {result, std::move(packet)}; }
+
+const ByteVector long_packet = pattern(70000);
+
+ByteVector part(size_t from, size_t to) { return {long_packet.begin() + from, long_packet.begin() + to}; }
+
+// The long packet lies on three pages, with another stream's page and two empty ones between them.
+ByteBuilder spanning_file() {
+  ByteBuilder file = page(1, 5, {pattern(10), part(0, 510)}, 0, 0, true);
+  file.append(page(2, 9, {pattern(300, 7)})).append(page(1, 5, {})).append(page(1, 5, {}));
+  file.append(page(1, -1, {part(510, 65535)}, continued, 0, true));
+  return file.append(page(1, 20, {part(65535, 70000), pattern(3, 1), pattern(255, 2)}, continued, 6));
+}
+
+TEST(Pages, JoinsPacketsAcrossPages) {
+  Pages pages(spanning_file());
+  EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(10)));
+  uint32_t size = 0;
+  EXPECT_EQ(zoggd_get_packet_size(*pages.context, size), ZOGGD_OK);
+  EXPECT_EQ(size, 70000U);
+  const zoggd_pos before = zoggd_get_pos(*pages.context);
+  EXPECT_EQ(pages.read(), got(ZOGGD_OK, long_packet));
+
+  for (const size_t room : {100, 65025, 69999}) {
+    zoggd_set_pos(*pages.context, before);
+    EXPECT_EQ(pages.read(room), got(ZOGGD_TOO_LONG, part(0, room)));
+    EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(3, 1)));
+  }
+  EXPECT_EQ(pages.read(), got(ZOGGD_END, pattern(255, 2)));
+  EXPECT_EQ(pages.read(), got(ZOGGD_END));
+  EXPECT_EQ(zoggd_get_granule(*pages.context), 20);
+}
+
+TEST(Pages, AJumpLandsOnAWholePacket) {
+  Pages pages(spanning_file());
+  ASSERT_EQ(zoggd_set_fpos(*pages.context, 1), ZOGGD_OK);
+  EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(3, 1)));
+  EXPECT_EQ(zoggd_set_fpos(*pages.context, 70000), ZOGGD_END);
+  EXPECT_EQ(zoggd_set_fpos(*pages.context, 1 << 20), ZOGGD_END);
+}
+
+TEST(Pages, SearchesLeaveNoGapBetweenTheirWindows) {
+  for (size_t distance = 3990; distance < 4130; ++distance) {
+    ByteBuilder file = page(1, 0, {pattern(5)}).fill(distance);
+    Pages pages(
+        file.append(page(1, 77, {pattern(300), pattern(1)})).fill(distance - 300).append(page(1, -1, {})));
+    ASSERT_EQ(zoggd_set_fpos(*pages.context, 1), ZOGGD_OK) << distance;
+    EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(300)));
+    ASSERT_EQ(zoggd_last_page(*pages.context), ZOGGD_OK);
+    EXPECT_EQ(zoggd_get_granule(*pages.context), 77) << distance;
+  }
+}
+
+TEST(Pages, TellsTheEndFromDamage) {
+  const ByteBuilder first = page(1, 0, {pattern(5)});
+  const ByteBuilder next = page(1, 1, {pattern(40), pattern(40)});
+  EXPECT_EQ(Pages(ByteBuilder(first).text("TAG").fill(125)).read(), got(ZOGGD_END, pattern(5)));
+  EXPECT_EQ(Pages(ByteBuilder(first).fill(128).append(next)).read(), got(ZOGGD_NOT_FOUND, pattern(5)));
+
+  ByteBuilder file = ByteBuilder(first).append(next);
+  file.pop_back();
+  Pages truncated(file);
+  truncated.read();
+  EXPECT_EQ(truncated.read(), got(ZOGGD_OK, pattern(40)));
+  EXPECT_EQ(truncated.read(), got(ZOGGD_END));
+
+  file[4] = 1;
+  EXPECT_EQ(Pages(file).opened, ZOGGD_UNSUPPORTED);
+  EXPECT_EQ(Pages(pattern(100)).opened, ZOGGD_NOT_FOUND);
+  EXPECT_EQ(Pages(pattern(26)).opened, ZOGGD_END);
+}
+
+}  // namespace
+}  // namespace vemo::test
