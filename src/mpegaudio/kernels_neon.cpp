@@ -124,7 +124,7 @@ void zmp123d_sf_dct64(const ChannelSamples& samples, int slots, DctHistory& hist
     std::array<Quad, subbands> values;
 #pragma GCC unroll 32
     for (int k = 0; k < subbands; ++k) values[k] = Quad::load(&samples[k][slot]);
-    values = dct(values);
+    dct(values);
 #pragma GCC unroll 32
     for (int n = 0; n < subbands; ++n) values[n].store(&history[n][window_taps + slot]);
   }

@@ -1,7 +1,9 @@
-// Each inner loop runs over `lanes` independent values, for the compiler to vectorise.
+// The inner loops run over independent values, for the compiler to vectorise; the pragmas keep them in the
+// shape in which it does.
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
+#include "common/bytes.h"
 #include "mpegaudio/dct32.h"
 #include "mpegaudio/kernels.h"
 #include "mpegaudio/layer3/alias.h"
@@ -20,11 +22,40 @@ constexpr auto window_factors = table_math::make_table<zmp123d_tbl_sf_win.size()
   });
 });
 
+// Such a sum is a multiple of 2^-18. Lowered by just under a half, it rounds to its floor; and the addition
+// that rounds it leaves that in the low word of the double.
 VEMO_INLINE int32_t pcm_from(double sum) {
-  constexpr double full_scale = 1 << (pcm_precision - 1);
-  // The conversion of a number that is not negative rounds down, as a shift does.
-  const double raised = std::min(std::max(sum + full_scale, 0.0), 2 * full_scale - 1);
-  return (static_cast<int32_t>(raised) - static_cast<int32_t>(full_scale)) << (32 - pcm_precision);
+  constexpr double almost_half = 0.5 - 0x1p-19;
+  constexpr double rounder = 0x1.8p52;
+  const auto floor = static_cast<int32_t>(std::bit_cast<int64_t>(sum - almost_half + rounder));
+  return saturate_bits<pcm_precision>(floor) << (32 - pcm_precision);
+}
+
+template <int Slots>
+VEMO_INLINE void window(const DctHistory& history, ChannelSamples& samples) {
+  alignas(32) double values[subbands][window_taps + Slots];
+  for (int n = 0; n < subbands; ++n) std::copy_n(history[n].begin(), window_taps + Slots, values[n]);
+
+  for (size_t j = 0; j < zmp123d_tbl_sf_win.size(); ++j) {
+    const WindowPair& pair = zmp123d_tbl_sf_win[j];
+    double sums[2][Slots] = {};
+#pragma GCC unroll 1
+    for (int age = 0; age < window_taps; age += 4) {
+      const double* even = &values[pair.rows[0]][window_taps - age];
+      const double* odd = &values[pair.rows[1]][window_taps - age];
+      for (int slot = 0; slot < Slots; ++slot) {
+        for (int side = 0; side < 2; ++side) {
+          const double* factors = &window_factors[j][side][age];
+          sums[side][slot] += (even[slot] * factors[0] + odd[slot - 1] * factors[1]) +
+                              (even[slot - 2] * factors[2] + odd[slot - 3] * factors[3]);
+        }
+      }
+    }
+    for (int side = 0; side < 2; ++side) {
+      SampleRow& output = samples[pair.outputs[side]];
+      for (int slot = 0; slot < Slots; ++slot) output[slot] = pcm_from(sums[side][slot]);
+    }
+  }
 }
 
 }  // namespace
@@ -71,7 +102,7 @@ VEMO_CLONED void zmp123d_sf_dct64(const ChannelSamples& __restrict samples, int 
       std::array<ScalarSignal, subbands> values;
 #pragma GCC unroll 32
       for (int k = 0; k < subbands; ++k) values[k] = {samples[k][first + lane]};
-      values = dct(values);
+      dct(values);
 #pragma GCC unroll 32
       for (int n = 0; n < subbands; ++n) history[n][window_taps + first + lane] = values[n].value;
     }
@@ -79,45 +110,33 @@ VEMO_CLONED void zmp123d_sf_dct64(const ChannelSamples& __restrict samples, int 
 }
 
 VEMO_CLONED void zmp123d_sf_wndowing(const DctHistory& history, int slots, ChannelSamples& samples) {
-  alignas(32) double values[subbands][std::tuple_size_v<DctRow>];
-  for (int n = 0; n < subbands; ++n) std::ranges::copy(history[n], values[n]);
-
-  for (size_t j = 0; j < zmp123d_tbl_sf_win.size(); ++j) {
-    const WindowPair& pair = zmp123d_tbl_sf_win[j];
-    for (int side = 0; side < 2; ++side) {
-      const double* even = &values[pair.rows[0]][window_taps];
-      const double* odd = &values[pair.rows[1]][window_taps];
-      const auto& factors = window_factors[j][side];
-      SampleRow& output = samples[pair.outputs[side]];
-      for (int slot = 0; slot < whole_lanes(slots); ++slot) {
-        double even_sum = 0;
-        double odd_sum = 0;
-#pragma GCC unroll 8
-        for (int age = 0; age < window_taps; age += 2) {
-          even_sum += even[slot - age] * factors[age];
-          odd_sum += odd[slot - age - 1] * factors[age + 1];
-        }
-        output[slot] = pcm_from(even_sum + odd_sum);
-      }
-    }
+  constexpr int short_frame = 20;  // whole vectors for the frames of 12 and 18 slots
+  if (slots <= short_frame) {
+    window<short_frame>(history, samples);
+  } else {
+    window<max_slots>(history, samples);
   }
 }
 
 VEMO_CLONED void zmp123d_mux_l3_2ch_pck(const FrameSamples& samples, int channels, int16_t* pcm) {
-  alignas(32) int16_t pairs[subbands][whole_lanes(max_slots)][2];
-  for (int j = 0; j < subbands; ++j) {
-    for (int slot = 0; slot < whole_lanes(max_slots); ++slot) {
-      pairs[j][slot][0] = static_cast<int16_t>(round_off(samples[0][j][slot]) >> 16);
-      pairs[j][slot][1] = static_cast<int16_t>(round_off(samples[1][j][slot]) >> 16);
-    }
-  }
-  for (int slot = 0; slot < max_slots; ++slot, pcm += channels * subbands) {
-    if (channels == 2) {
-      for (int j = 0; j < subbands; ++j) std::memcpy(&pcm[2 * j], pairs[j][slot], sizeof pairs[j][slot]);
-    } else {
+  const auto converted = [&](int channel, int j, int slot) {
+    return round_off(samples[channel][j][slot]) >> 16;
+  };
+  if (channels == 1) {
+    for (int slot = 0; slot < max_slots; ++slot) {
       for (int j = 0; j < subbands; ++j)
-        pcm[j] = static_cast<int16_t>((pairs[j][slot][0] + pairs[j][slot][1]) >> 1);
+        *pcm++ = static_cast<int16_t>((converted(0, j, slot) + converted(1, j, slot)) >> 1);
     }
+    return;
+  }
+  // Left and right go into the order of time as one word.
+  alignas(32) int32_t pairs[subbands][max_slots];
+  for (int j = 0; j < subbands; ++j) {
+    for (int slot = 0; slot < max_slots; ++slot)
+      pairs[j][slot] = converted(1, j, slot) << 16 | (converted(0, j, slot) & 0xFFFF);
+  }
+  for (int slot = 0; slot < max_slots; ++slot) {
+    for (int j = 0; j < subbands; ++j) store_le(&pcm[2 * (slot * subbands + j)], pairs[j][slot]);
   }
 }
 

@@ -75,6 +75,8 @@ TEST(Arithmetic, LogarithmAndReciprocalFollowTheRealOnes) {
 
 TEST(Requantiser, FollowsTheFormulaAndSaturates) {
   for (int exponent = -400; exponent <= 45; ++exponent) {
+    SmallValues small;
+    small.set_exponent(exponent);
     for (const int magnitude : {1, 2, 14, 15, 16, 1023, 1024, 1029, 8206}) {
       const double exact =
           std::min<double>(std::pow(magnitude, 4.0 / 3) * std::exp2(exponent / 4.0 + 27), max);
@@ -83,8 +85,9 @@ TEST(Requantiser, FollowsTheFormulaAndSaturates) {
       if (magnitude == 1) {
         ASSERT_EQ(zmp123d_pow2q(exponent), value);
       }
-      if (magnitude < 16 && exponent <= SmallRequantiser::max_exponent) {
-        ASSERT_EQ(SmallRequantiser(exponent)(magnitude), value);
+      if (magnitude < SmallValues::magnitudes) {
+        ASSERT_EQ(small(magnitude, false), value);
+        ASSERT_EQ(small(magnitude, true), -value);
       }
     }
   }

@@ -185,7 +185,7 @@ template <const auto& Codes>
 constexpr auto pair_tree = make_huffman_tree<Codes, PairTable::root_bits>([](size_t index) {
   size_t side = 1;
   while (side * side < std::size(Codes)) ++side;
-  return index / side << 4 | index % side;
+  return PairSymbol::pack(index / side, index % side);
 });
 
 template <const auto& Codes>

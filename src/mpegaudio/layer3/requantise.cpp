@@ -1,10 +1,30 @@
 #include "mpegaudio/layer3/requantise.h"
 
+#include <algorithm>
+
+#include "common/kernel.h"
+#include "mpegaudio/arithmetic.h"
+
 namespace vemo::mpegaudio {
 namespace {
 
 constexpr int first_interpolated = 1024;
-constexpr auto powers = table_math::make_table<first_interpolated + 3>(power_of);
+constexpr int power_bits = 13;
+
+// x^(4/3), with power_bits fraction bits.
+constexpr auto powers = table_math::make_table<first_interpolated + 3>(
+    [](int x) { return table_math::to_fixed(table_math::pow(x, 4.0 / 3), power_bits); });
+
+constexpr auto quarter_steps =
+    table_math::make_table<4>([](int k) { return table_math::to_fixed(table_math::exp2(-k / 4.0), 31); });
+
+// 2^(e/4) as a right shift, which may be negative, and a factor of at most 1 (Q31).
+struct Gain {
+  explicit Gain(int exponent) : shift(-exponent >> 2), factor(quarter_steps[-exponent & 3]) {}
+
+  int shift;
+  int32_t factor;
+};
 
 // Beyond the table, (8 i)^(4/3) = 16 i^(4/3), with straight lines between.
 int32_t power(int magnitude) {
@@ -29,5 +49,24 @@ int32_t zmp123d_requant(int magnitude, int exponent) {
 }
 
 int32_t zmp123d_pow2q(int exponent) { return scale(1, 0, Gain(exponent)); }
+
+VEMO_CLONED void SmallValues::set_exponent(int exponent) {
+  const auto set_all = [&](auto value_of) {
+#pragma GCC unroll 1
+    for (int x = 0; x < magnitudes; ++x) {
+      values_[2 * x] = value_of(x);
+      values_[2 * x + 1] = -value_of(x);
+    }
+  };
+  // The small powers have room for a left shift, after which all but the loudest bands shift right.
+  constexpr int room = headroom(powers[magnitudes - 1]);
+  const Gain gain(exponent);
+  const int right_shift = gain.shift + power_bits + room - 27;
+  if (right_shift >= 0) {
+    set_all([&](int x) { return muldd_m(shift_right(powers[x] << room, right_shift), gain.factor); });
+  } else {
+    set_all([&](int x) { return zmp123d_requant(x, exponent); });
+  }
+}
 
 }  // namespace vemo::mpegaudio

@@ -17,33 +17,29 @@ VEMO_INLINE int32_t with_sign(int32_t value, uint32_t word) {
 // What follows the codeword for one line, in full generality.
 VEMO_INLINE int32_t read_line(BitCursor& bits, uint32_t magnitude, int linbits, int exponent) {
   if (magnitude == 0) return 0;
-  if (magnitude == PairTable::escape) magnitude += bits.read(linbits);
+  if (magnitude == PairSymbol::escape) magnitude += bits.read(linbits);
   const int32_t value = zmp123d_requant(static_cast<int>(magnitude), exponent);
   return bits.flag() ? -value : value;
 }
 
 // The pairs of one band.
-VEMO_INLINE void read_pairs(BitCursor& bits, PairTable table, int exponent, int32_t* line,
-                            const int32_t* end) {
-  const SmallRequantiser requantise(exponent);
-  // A pair with a magnitude of this or more takes the slow way.
-  const uint32_t first_large = exponent > SmallRequantiser::max_exponent ? 0 : PairTable::escape;
-
+VEMO_INLINE void read_pairs(BitCursor& bits, PairTable table, int exponent, const SmallValues& values,
+                            int32_t* line, const int32_t* end) {
+  const uint32_t has_linbits = table.linbits > 0 ? PairSymbol::has_escape : 0;
   for (; line != end; line += 2) {
-    uint32_t word = bits.word();
+    const uint32_t word = bits.word();
     const HuffmanEntry code = huffman_lookup(table.tree, PairTable::root_bits, word);
-    const uint32_t x = code.symbol >> 4;
-    const uint32_t y = code.symbol & 15;
+    const PairSymbol pair{code.symbol};
     bits.skip(code.length);
-    if (std::max(x, y) >= first_large) [[unlikely]] {
-      line[0] = read_line(bits, x, table.linbits, exponent);
-      line[1] = read_line(bits, y, table.linbits, exponent);
-      continue;
+    if (pair.bits & has_linbits) [[unlikely]] {
+      line[0] = read_line(bits, pair.x(), table.linbits, exponent);
+      line[1] = read_line(bits, pair.y(), table.linbits, exponent);
+    } else {
+      const uint32_t signs = word << code.length;
+      line[0] = values(pair.x(), signs >> 31);
+      line[1] = values(pair.y(), signs << pair.x_sign_bits() >> 31);
+      bits.skip(pair.sign_bits());
     }
-    word <<= code.length;
-    line[0] = with_sign(requantise(x), word);
-    line[1] = with_sign(requantise(y), word << (x != 0));
-    bits.skip((x != 0) + (y != 0));
   }
 }
 
@@ -53,12 +49,14 @@ VEMO_INLINE void read_big_values(BitCursor& bits, const GranuleInfo& granule, co
   const int end = 2 * granule.big_values;
   const int region1 = granule.region_entries[0];
   const int region2 = region1 + granule.region_entries[1];
+  SmallValues values;
   for (int entry = 0; starts[entry] < end; ++entry) {
+    if (entry == 0 || exponents[entry] != exponents[entry - 1]) values.set_exponent(exponents[entry]);
     const PairTable& table = pair_tables[granule.table_select[(entry >= region1) + (entry >= region2)]];
     int32_t* first = lines.data() + starts[entry];
     int32_t* last = lines.data() + std::min<int>(starts[entry + 1], end);
     if (table.tree) {
-      read_pairs(bits, table, exponents[entry], first, last);
+      read_pairs(bits, table, exponents[entry], values, first, last);
     } else {
       std::fill(first, last, 0);
     }
