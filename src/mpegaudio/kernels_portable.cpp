@@ -31,33 +31,6 @@ VEMO_INLINE int32_t pcm_from(double sum) {
   return saturate_bits<pcm_precision>(floor) << (32 - pcm_precision);
 }
 
-template <int Slots>
-VEMO_INLINE void window(const DctHistory& history, ChannelSamples& samples) {
-  alignas(32) double values[subbands][window_taps + Slots];
-  for (int n = 0; n < subbands; ++n) std::copy_n(history[n].begin(), window_taps + Slots, values[n]);
-
-  for (size_t j = 0; j < zmp123d_tbl_sf_win.size(); ++j) {
-    const WindowPair& pair = zmp123d_tbl_sf_win[j];
-    double sums[2][Slots] = {};
-#pragma GCC unroll 1
-    for (int age = 0; age < window_taps; age += 4) {
-      const double* even = &values[pair.rows[0]][window_taps - age];
-      const double* odd = &values[pair.rows[1]][window_taps - age];
-      for (int slot = 0; slot < Slots; ++slot) {
-        for (int side = 0; side < 2; ++side) {
-          const double* factors = &window_factors[j][side][age];
-          sums[side][slot] += (even[slot] * factors[0] + odd[slot - 1] * factors[1]) +
-                              (even[slot - 2] * factors[2] + odd[slot - 3] * factors[3]);
-        }
-      }
-    }
-    for (int side = 0; side < 2; ++side) {
-      SampleRow& output = samples[pair.outputs[side]];
-      for (int slot = 0; slot < Slots; ++slot) output[slot] = pcm_from(sums[side][slot]);
-    }
-  }
-}
-
 }  // namespace
 
 VEMO_CLONED void zmp123d_alias_reduction(Lines& lines, int boundaries) {
@@ -110,11 +83,31 @@ VEMO_CLONED void zmp123d_sf_dct64(const ChannelSamples& __restrict samples, int 
 }
 
 VEMO_CLONED void zmp123d_sf_wndowing(const DctHistory& history, int slots, ChannelSamples& samples) {
-  constexpr int short_frame = 20;  // whole vectors for the frames of 12 and 18 slots
-  if (slots <= short_frame) {
-    window<short_frame>(history, samples);
-  } else {
-    window<max_slots>(history, samples);
+  alignas(32) double values[subbands][std::tuple_size_v<DctRow>];
+  for (int n = 0; n < subbands; ++n) std::ranges::copy(history[n], values[n]);
+  slots = (slots + 3) & ~3;  // whole vectors of doubles
+
+  alignas(32) double sums[2][whole_lanes(max_slots)] = {};
+  for (size_t j = 0; j < zmp123d_tbl_sf_win.size(); ++j) {
+    const WindowPair& pair = zmp123d_tbl_sf_win[j];
+    // Four taps at a time have their factors in registers.
+#pragma GCC unroll 4
+    for (int age = 0; age < window_taps; age += 4) {
+      const double* even = &values[pair.rows[0]][window_taps - age];
+      const double* odd = &values[pair.rows[1]][window_taps - age];
+      for (int slot = 0; slot < slots; ++slot) {
+        for (int side = 0; side < 2; ++side) {
+          const double* factors = &window_factors[j][side][age];
+          const double part = (even[slot] * factors[0] + odd[slot - 1] * factors[1]) +
+                              (even[slot - 2] * factors[2] + odd[slot - 3] * factors[3]);
+          sums[side][slot] = age == 0 ? part : sums[side][slot] + part;
+        }
+      }
+    }
+    for (int side = 0; side < 2; ++side) {
+      SampleRow& output = samples[pair.outputs[side]];
+      for (size_t slot = 0; slot < output.size(); ++slot) output[slot] = pcm_from(sums[side][slot]);
+    }
   }
 }
 

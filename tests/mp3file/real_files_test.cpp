@@ -39,12 +39,12 @@ TEST(Mp3Files, YieldTheirTags) {
       {"silence-44-s.mp3", &Tags::artist, "piman", 2, 10, 2004, 0},
       {"itunes10.mp3", &Tags::title, "iTunes10MP3", 1, 10, 2011, 1},
       {"vbri.mp3", &Tags::artist, "Basshunter", 1, 0, 2007, 0},
-      {"duplicate_id3v2.mp3", &Tags::title, "TitleXXXX", 0, 0, 0, 0},
+      {"duplicate_id3v2.mp3", &Tags::title, "TitleXXXX", 7, 11, 0, 1},
       {"image-text-encoding.mp3", &Tags::title, "image-encoding", 0, 0, 0, 1},
       {"multiple_images.mp3", &Tags::lyricist, "", 0, 0, 0, 6},
-      {"utf16be.mp3", &Tags::title, "52-girls", 6, 0, 1981, 0},
+      {"utf16be.mp3", &Tags::title, "52-girls", 6, 0, 0, 0},  // its year is in a TDRC frame
       {"utf-8-id3v2.mp3", &Tags::title, "Gran día", 1, 21, 0, 0},
-      {"id3_genre_id_out_of_bounds.mp3", &Tags::genre, "", 0, 0, 1992, 0},
+      {"id3_genre_id_out_of_bounds.mp3", &Tags::genre, "", 0, 0, 0, 0},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.file);

@@ -1,6 +1,10 @@
 // The decoder against the compliance streams and against ffmpeg.
 
+#include <random>
+
+#include "common/mpeg_header.h"
 #include "decoding.h"
+#include "support/byte_builder.h"
 
 namespace vemo::test {
 namespace {
@@ -114,6 +118,33 @@ TEST(Conformance, Mpeg1IntensityStereoMatchesFfmpeg) {
       file.insert(file.end(), frame.begin(), frame.end());
     }
     expect_same_as_ffmpeg(saved("intensity.mp3", file));
+  }
+}
+
+// A mono frame of a mixed block with random scale factors, subblock gains, and lines of magnitude 1.
+ByteVector mixed_block_frame(MpegHeader header, std::mt19937& random) {
+  constexpr int pairs = 280;
+  BitBuilder main_data;
+  for (int factor = 0; factor < 33; ++factor) main_data.put(random(), 2);
+  for (int pair = 0; pair < pairs; ++pair) main_data.put(0b000, 3).put(random(), 2);  // table 1
+
+  BitBuilder bits;
+  bits.put(header.word, 32).put(0, 9).put(std::ssize(main_data), 12).put(pairs, 9).put(185, 8);
+  bits.put(((2 * 5 + 2) * 4 + 2) * 4 + 2, 9);  // two bits for the scale factors of each group
+  bits.flag(true).put(2, 2).flag(true).put(1, 5).put(1, 5).put(random() & 0111, 9).put(0, 2);
+  ByteVector bytes = bits.append(main_data).bytes();
+  bytes.resize(header.frame_bytes());
+  return bytes;
+}
+
+TEST(Conformance, MixedBlocksOfTheLowerSampleRatesMatchFfmpeg) {
+  std::mt19937 random(1);
+  for (const uint32_t header : {0xFFF390C0, 0xFFE390C0}) {  // 22.05 and 11.025 kHz
+    ByteBuilder file;
+    for (int frame = 0; frame < 20; ++frame) file.append(mixed_block_frame({header}, random));
+    const std::string path = saved("mixed.mp3", file);
+    ASSERT_GT(power_db(ffmpeg_pcm(path)), 50);
+    expect_same_as_ffmpeg(path);
   }
 }
 
