@@ -26,12 +26,12 @@ int Reader::open(const zcmn_mfal& table, zmp123fd_info& info) {
     case BufferedFile::Opened::cannot_open: return ZMP123FD_CANNOT_OPEN;
     case BufferedFile::Opened::ready: break;
   }
-  return get_info(info);
+  return zmp123fd_get_info(info);
 }
 
-int Reader::get_info(zmp123fd_info& info) {
+int Reader::zmp123fd_get_info(zmp123fd_info& info) {
   audio_.bytes = file_.getsize();
-  const std::optional<MpegHeader> header = seek_frm();
+  const std::optional<MpegHeader> header = zmp123fd_seek_frm();
   if (!header) return ZMP123FD_NO_FRAME;
   first_header_ = *header;
 
@@ -40,7 +40,7 @@ int Reader::get_info(zmp123fd_info& info) {
   audio_.bytes -= audio_.start;
   audio_.duration = rescale(audio_.bytes, ticks_per_second, bytes_per_second);
   const bool is_vbr = parse_vbr_header(file_.peek(BufferedFile::block_size), *header, audio_, index_);
-  if (!has_tags_ && parse_id3v1()) {
+  if (!has_tags_ && zmp123fd_parse_id3v1()) {
     has_tags_ = true;
     audio_.bytes -= id3::v1_size;
   }
@@ -63,12 +63,12 @@ int Reader::get_info(zmp123fd_info& info) {
   return ZMP123FD_OK;
 }
 
-bool Reader::parse_id3v1() {
+bool Reader::zmp123fd_parse_id3v1() {
   const int64_t position = file_.getsize() - int64_t{id3::v1_size};
   return position >= 0 && file_.setpos(position) && id3::parse_v1(file_.peek(id3::v1_size), tags_);
 }
 
-std::optional<MpegHeader> Reader::seek_frm() {
+std::optional<MpegHeader> Reader::zmp123fd_seek_frm() {
   for (int rejected = 0; rejected < max_rejected_positions && !file_.at_end();) {
     if (const MpegHeader header{file_.peek4()}; is_frame(header)) {
       just_moved_ = false;
@@ -99,7 +99,7 @@ bool Reader::is_frame(MpegHeader header) {
 }
 
 std::optional<Frame> Reader::get_frm(uint8_t* buffer) {
-  const std::optional<MpegHeader> header = seek_frm();
+  const std::optional<MpegHeader> header = zmp123fd_seek_frm();
   if (!header) return std::nullopt;
 
   Frame frame{static_cast<uint32_t>(header->frame_bytes()), time_,
@@ -117,7 +117,7 @@ std::optional<int64_t> Reader::seek(int64_t target) {
   time_is_estimated_ = target > index_.next_time();
   if (time_is_estimated_) {
     file_.setpos(saturating_add(audio_.start, rescale(audio_.bytes, target, audio_.duration)));
-    if (!seek_frm()) return std::nullopt;
+    if (!zmp123fd_seek_frm()) return std::nullopt;
     time_ = target;
   } else {
     const SeekIndex::Entry entry = index_.find(target);

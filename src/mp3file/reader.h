@@ -28,11 +28,11 @@ class Reader {
   std::optional<int64_t> seek(int64_t target);
 
  private:
-  int get_info(zmp123fd_info& info);
+  int zmp123fd_get_info(zmp123fd_info& info);
   // Moves to the next frame, through junk and ID3v2 tags.
-  std::optional<MpegHeader> seek_frm();
+  std::optional<MpegHeader> zmp123fd_seek_frm();
   bool is_frame(MpegHeader header);
-  bool parse_id3v1();
+  bool zmp123fd_parse_id3v1();
 
   BufferedFile file_;
   SeekIndex index_;

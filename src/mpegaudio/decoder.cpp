@@ -27,9 +27,7 @@ int Decoder::decode(Bytes input, zcmn_pcm_buf& pcm, zcmn_dec_stat& status) {
     case Outcome::decoded: break;
   }
 
-  for (int channel = 0; channel < header->channels(); ++channel) {
-    synthesis_[channel].zmp123d_sf_run(samples_[channel], header->samples_per_frame() / subbands);
-  }
+  zmp123d_sf(*header);
   write_pcm(samples_, *header, config_, pcm);
   status = {.has_pcm = 1,
             .bytes_consumed = length,
@@ -62,6 +60,12 @@ Outcome Decoder::zmp123d_vld_adata(MpegHeader header, Bytes frame) {
     case 1: return zmp123d_vld_adata_l1(header, body, samples_);
     case 2: return zmp123d_vld_adata_l2(header, body, samples_);
     default: return layer3_.zmp123d_vld_adata_l3(header, body, samples_);
+  }
+}
+
+void Decoder::zmp123d_sf(MpegHeader header) {
+  for (int channel = 0; channel < header.channels(); ++channel) {
+    synthesis_[channel].zmp123d_sf_run(samples_[channel], header.samples_per_frame() / subbands);
   }
 }
 

@@ -25,6 +25,7 @@ class Decoder {
  private:
   std::optional<MpegHeader> zmp123d_vld_fh(Bytes input) const;
   Outcome zmp123d_vld_adata(MpegHeader header, Bytes frame);
+  void zmp123d_sf(MpegHeader header);
 
   alignas(32) FrameSamples samples_{};
   std::array<Synthesis, max_channels> synthesis_;

@@ -117,16 +117,18 @@ VEMO_CLONED void zmp123d_mux_l3_2ch_pck(const FrameSamples& samples, int channel
   };
   if (channels == 1) {
     for (int slot = 0; slot < max_slots; ++slot) {
-      for (int j = 0; j < subbands; ++j)
+      for (int j = 0; j < subbands; ++j) {
         *pcm++ = static_cast<int16_t>((converted(0, j, slot) + converted(1, j, slot)) >> 1);
+      }
     }
     return;
   }
   // Left and right go into the order of time as one word.
   alignas(32) int32_t pairs[subbands][max_slots];
   for (int j = 0; j < subbands; ++j) {
-    for (int slot = 0; slot < max_slots; ++slot)
+    for (int slot = 0; slot < max_slots; ++slot) {
       pairs[j][slot] = converted(1, j, slot) << 16 | (converted(0, j, slot) & 0xFFFF);
+    }
   }
   for (int slot = 0; slot < max_slots; ++slot) {
     for (int j = 0; j < subbands; ++j) store_le(&pcm[2 * (slot * subbands + j)], pairs[j][slot]);

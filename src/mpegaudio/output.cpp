@@ -59,14 +59,33 @@ void mux(const FrameSamples& samples, int channels, int bits, void* const* data)
   }
 }
 
+constexpr auto zmp123d_mux_l3_1ch_pck_1 = mux<18, 1, Layout::interleaved>;
+constexpr auto zmp123d_mux_l3_2ch_pck_1 = mux<18, 2, Layout::interleaved>;
+constexpr auto zmp123d_mux_l3_1ch_pck = mux<36, 1, Layout::interleaved>;
+constexpr auto zmp123d_mux_l3_2ch_pck = mux<36, 2, Layout::interleaved>;
+constexpr auto zmp123d_mux_l2_1ch_pck = mux<36, 1, Layout::interleaved>;
+constexpr auto zmp123d_mux_l2_2ch_pck = mux<36, 2, Layout::interleaved>;
+constexpr auto zmp123d_mux_l1_1ch_pck = mux<12, 1, Layout::interleaved>;
+constexpr auto zmp123d_mux_l1_2ch_pck = mux<12, 2, Layout::interleaved>;
+constexpr auto zmp123d_mux_l3_1ch_unpck_1 = mux<18, 1, Layout::planar>;
+constexpr auto zmp123d_mux_l3_2ch_unpck_1 = mux<18, 2, Layout::planar>;
+constexpr auto zmp123d_mux_l3_1ch_unpck = mux<36, 1, Layout::planar>;
+constexpr auto zmp123d_mux_l3_2ch_unpck = mux<36, 2, Layout::planar>;
+constexpr auto zmp123d_mux_l2_1ch_unpck = mux<36, 1, Layout::planar>;
+constexpr auto zmp123d_mux_l2_2ch_unpck = mux<36, 2, Layout::planar>;
+constexpr auto zmp123d_mux_l1_1ch_unpck = mux<12, 1, Layout::planar>;
+constexpr auto zmp123d_mux_l1_2ch_unpck = mux<12, 2, Layout::planar>;
+
 // Mono and stereo of: layer III with one granule, layer III with two, layer II, layer I.
-template <Layout Arrangement>
-constexpr std::array formatters = {
-    mux<18, 1, Arrangement>, mux<18, 2, Arrangement>, mux<36, 1, Arrangement>, mux<36, 2, Arrangement>,
-    mux<36, 1, Arrangement>, mux<36, 2, Arrangement>, mux<12, 1, Arrangement>, mux<12, 2, Arrangement>,
+constexpr std::array zmp123d_tbl_fn_mux_pck = {
+    zmp123d_mux_l3_1ch_pck_1, zmp123d_mux_l3_2ch_pck_1, zmp123d_mux_l3_1ch_pck, zmp123d_mux_l3_2ch_pck,
+    zmp123d_mux_l2_1ch_pck,   zmp123d_mux_l2_2ch_pck,   zmp123d_mux_l1_1ch_pck, zmp123d_mux_l1_2ch_pck,
 };
-constexpr auto& zmp123d_tbl_fn_mux_pck = formatters<Layout::interleaved>;
-constexpr auto& zmp123d_tbl_fn_mux_unpck = formatters<Layout::planar>;
+constexpr std::array zmp123d_tbl_fn_mux_unpck = {
+    zmp123d_mux_l3_1ch_unpck_1, zmp123d_mux_l3_2ch_unpck_1, zmp123d_mux_l3_1ch_unpck,
+    zmp123d_mux_l3_2ch_unpck,   zmp123d_mux_l2_1ch_unpck,   zmp123d_mux_l2_2ch_unpck,
+    zmp123d_mux_l1_1ch_unpck,   zmp123d_mux_l1_2ch_unpck,
+};
 
 int formatter_index(MpegHeader header) {
   const int kind = header.layer() == 3 ? header.is_mpeg1() : 4 - header.layer();
