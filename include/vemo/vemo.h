@@ -98,6 +98,9 @@ VEMO_API int vemo_get_file_type(const zcmn_mfal* table, void* handle, zcmn_mt* t
 
 struct zaacfd_ctx;
 struct zaacd_ctx;
+struct zmp4fds_ctx;
 
 /* Reads the next block of a bare AAC file and returns its output rate, which SBR doubles, or -1. */
 VEMO_API int vemo_aac_get_hz(struct zaacfd_ctx* reader, struct zaacd_ctx* decoder);
+/* The same for the next sample of an MP4 stream. */
+VEMO_API int vemo_mp4aac_get_hz(struct zmp4fds_ctx* stream, struct zaacd_ctx* decoder);

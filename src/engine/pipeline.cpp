@@ -9,6 +9,7 @@ const Pipeline* pipeline_for(zcmn_mt file_type) {
     case ZCMN_MT_MP3: return &mp123_pipeline;
     case ZCMN_MT_FILE_WAV: return &wav_pipeline;
     case ZCMN_MT_FILE_AAC: return &aac_pipeline;
+    case ZCMN_MT_FILE_MP4: return &mp4a_pipeline;
     case ZCMN_MT_FLAC: return &flac_pipeline;
     case ZCMN_MT_FILE_ASF: return &wma_pipeline;
     case ZCMN_MT_FILE_OGG: return &ogg_pipeline;

@@ -26,6 +26,7 @@ bool decode(Job& job) {
     case ZCMN_MT_MP3: return decode_mp3(job);
     case ZCMN_MT_FILE_WAV: return decode_wav(job);
     case ZCMN_MT_FILE_AAC: return decode_aac(job);
+    case ZCMN_MT_FILE_MP4: return decode_mp4(job);
     case ZCMN_MT_FLAC: return decode_flac(job);
     case ZCMN_MT_FILE_ASF: return decode_wma(job);
     case ZCMN_MT_FILE_OGG: return decode_ogg(job);
