@@ -74,11 +74,11 @@ typedef struct zmp4fms_params {
   union {             /* every number is at least 1 */
     zmp4fms_audio_params audio;
     zmp4fms_video_params video;
-  };
+  } media;
   union {
     zmp4fms_config config; /* needed for AAC and MPEG-4 Visual */
     zmp4fms_avc_config avc;
-  };
+  } codec;
 } zmp4fms_params;
 
 /* Creates the table's file, or empties it. Returns null with ZMP4FM_FAILED in `error`, which may be null. */

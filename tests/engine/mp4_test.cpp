@@ -11,8 +11,9 @@ std::string designed_m4a() {
 }
 
 std::string designed_with_video() {
-  return converted(designed_m4a(), "designed.mp4",
-                   "ffmpeg -f lavfi -i color=s=32x32:r=2:d=150 -i $IN -c:a copy -c:v libx264 -g 10 $OUT");
+  return converted(
+      designed_m4a(), "designed.mp4",
+      "ffmpeg -f lavfi -i color=s=32x32:r=2:d=150 -i $IN -c:a copy -c:v libx264 -bf 0 -g 10 $OUT");
 }
 
 void expect_highlight_in(const std::string& path) {

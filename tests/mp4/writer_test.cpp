@@ -19,14 +19,14 @@ Writer create(const zcmn_mfal* table, const zmp4fm_params& params = {}) {
 
 zmp4fms_params audio_params(zcmn_mt type = ZCMN_MT_AAC, int32_t chunk_size = 16384) {
   zmp4fms_params params{.media_type = type, .profile = ZMP4FMS_AAC_PROFILE_FIRST, .chunk_size = chunk_size};
-  params.audio = {44100, 16, 2};
-  if (type == ZCMN_MT_AAC) params.config = {aac_config, 2};
+  params.media.audio = {44100, 16, 2};
+  if (type == ZCMN_MT_AAC) params.codec.config = {aac_config, 2};
   return params;
 }
 
 zmp4fms_params video_params(zcmn_mt type, int32_t profile = 0) {
   zmp4fms_params params{.media_type = type, .profile = profile, .level = 30, .chunk_size = 65536};
-  params.video = {176, 144, 24, 15};
+  params.media.video = {176, 144, 24, 15};
   return params;
 }
 
@@ -63,12 +63,12 @@ TEST(Writer, ARemuxedFileIsTheSameToFfmpeg) {
   const Movie source(noise_with_video());
   const ByteVector audio_config = source.format(1);
   zmp4fms_params audio = audio_params();
-  audio.config = {audio_config.data(), static_cast<int32_t>(audio_config.size())};
+  audio.codec.config = {audio_config.data(), static_cast<int32_t>(audio_config.size())};
   const ByteVector sets = source.format(0);
   const auto second_set = static_cast<int32_t>(text_of(sets).rfind(text_of(words({1}))));
   zmp4fms_params video = video_params(ZCMN_MT_H264, 77);
-  video.avc = {{1, {second_set}, {sets.data()}},
-               {1, {static_cast<int32_t>(sets.size()) - second_set}, {&sets[second_set]}}};
+  video.codec.avc = {{1, {second_set}, {sets.data()}},
+                     {1, {static_cast<int32_t>(sets.size()) - second_set}, {&sets[second_set]}}};
 
   const std::string path = scratch_path("remuxed.mp4");
   const DiskFile file(path);
@@ -114,7 +114,7 @@ TEST(Writer, TablesHoldRunsOfTimesAndChunks) {
 TEST(Writer, EachFormatGetsItsSampleEntry) {
   const ByteVector long_config(200, 7);
   zmp4fms_params mpeg4 = video_params(ZCMN_MT_MPEG4);
-  mpeg4.config = {long_config.data(), 200};
+  mpeg4.codec.config = {long_config.data(), 200};
   const ByteBuilder sizes = bytes({0, 3, 0xE8}) + words({8000, 0});
   const ByteBuilder ending = bytes({6, 1, 2});
   const struct {
@@ -149,7 +149,7 @@ TEST(Writer, EachFormatGetsItsSampleEntry) {
 
 TEST(Writer, LargeNumbersAreNotCut) {
   zmp4fms_params params = audio_params(ZCMN_MT_MP3, 100'000);
-  params.audio.sample_rate = 96000;
+  params.media.audio.sample_rate = 96000;
   const zmp4fds_aud_info info = Movie(written(params, {0}, 80'000)).audio();
   EXPECT_EQ(std::pair(info.sample_rate, info.buffer_size), std::pair(0, 80'000U + 4096));
 }

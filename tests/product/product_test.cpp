@@ -117,6 +117,8 @@ TEST(Product, DecodeWritesThePcmOfEachFormat) {
   } cases[] = {
       {"a.wav", "", 16, INFINITY},
       {"a.wav", "", 24, INFINITY},
+      {"a.m4a", "-aac_pns 0 -use_editlist 0", 16, 60},
+      {"a.mp4", "-c:a libmp3lame -use_editlist 0", 16, 60},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -112,8 +112,8 @@ TrackHeader track_header(const Scope& scope) {
     header.volume = full_volume;
     return header;
   }
-  header.width = static_cast<uint32_t>(params.video.width) * unity;
-  header.height = static_cast<uint32_t>(params.video.height) * unity;
+  header.width = static_cast<uint32_t>(params.media.video.width) * unity;
+  header.height = static_cast<uint32_t>(params.media.video.height) * unity;
   for (const auto& [degrees, abcd] : rotations) {
     if (degrees != scope.movie.rotation) continue;
     std::copy_n(&abcd[0], 2, &header.matrix[0]);

@@ -106,7 +106,7 @@ bool append_esds(Vector<uint8_t>& out, const StreamParams& params, const Bitrate
   const DecoderConfigFields fields{object_type_of(params.media_type),
                                    stream_type << 24 | std::min(rates.largest_sample, max_buffer_size),
                                    rates.maximum, rates.average};
-  const Bytes specific_info(params.config.data, params.config.size);
+  const Bytes specific_info(params.codec.config.data, params.codec.config.size);
   Vector<uint8_t> decoder;
   Vector<uint8_t> stream;
   return append_fields(decoder, fields, decoder_config_layout) &&
@@ -147,7 +147,7 @@ bool zmp4fm_stsd_specbox(Vector<uint8_t>& out, const StreamParams& params, const
   constexpr int frames_per_sample = 1;
   switch (params.format->configuration_box) {
     case fourcc("esds"): return append_esds(out, params, rates);
-    case fourcc("avcC"): return append_avcc(out, params.avc);
+    case fourcc("avcC"): return append_avcc(out, params.codec.avc);
     case fourcc("d263"): return append_3gpp_config(out, {params.level, params.profile});
     case fourcc("damr"):
       return append_3gpp_config(out, {all_modes >> 8, all_modes, mode_change_period, frames_per_sample});
@@ -175,8 +175,8 @@ bool write_entry(File& file, const SampleDescriptionEntry& entry) {
 bool zmp4fm_stsd_append(SampleDescriptions& list, const StreamParams& params, const Bitrates& rates) {
   SampleDescriptionEntry entry;
   entry.format = params.format;
-  const bool has_fields = params.is_video() ? append_visual_entry(entry.fields, params.video)
-                                            : append_audio_entry(entry.fields, params.audio);
+  const bool has_fields = params.is_video() ? append_visual_entry(entry.fields, params.media.video)
+                                            : append_audio_entry(entry.fields, params.media.audio);
   return has_fields && zmp4fm_stsd_specbox(entry.configuration, params, rates) &&
          list.push_back(std::move(entry));
 }

@@ -55,22 +55,23 @@ bool are_valid(const zmp4fms_video_params& video) {
 bool suit_their_codec(const zmp4fms_params& params) {
   switch (params.media_type) {
     case ZCMN_MT_AAC:
-      return is_given(params.config) &&
+      return is_given(params.codec.config) &&
              is_among(params.profile, {ZMP4FMS_AAC_PROFILE_FIRST, ZMP4FMS_AAC_PROFILE_LAST});
-    case ZCMN_MT_MPEG4: return is_given(params.config);
+    case ZCMN_MT_MPEG4: return is_given(params.codec.config);
     case ZCMN_MT_H263:
       return is_among(params.profile, {0, 3}) && is_among(params.level, {10, 20, 30, 40, 50, 60, 70});
     case ZCMN_MT_H264:
       return is_among(params.profile, {66, 77, 88, 100, 110, 122, 144}) &&
              is_among(params.level, {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 50, 51}) &&
-             are_valid(params.avc.sequence) && are_valid(params.avc.picture) &&
-             params.avc.sequence.sizes[0] >= shortest_sequence_set;
+             are_valid(params.codec.avc.sequence) && are_valid(params.codec.avc.picture) &&
+             params.codec.avc.sequence.sizes[0] >= shortest_sequence_set;
     default: return true;
   }
 }
 
 bool own_parameter_sets(StreamParams& params) {
-  const std::initializer_list<zmp4fms_parameter_sets*> groups = {&params.avc.sequence, &params.avc.picture};
+  const std::initializer_list<zmp4fms_parameter_sets*> groups = {&params.codec.avc.sequence,
+                                                                 &params.codec.avc.picture};
   size_t total = 0;
   for (const zmp4fms_parameter_sets* sets : groups) {
     for (int i = 0; i < sets->count; ++i) total += sets->sizes[i];
@@ -89,9 +90,10 @@ bool own_parameter_sets(StreamParams& params) {
 }
 
 bool own_configuration(StreamParams& params) {
-  const bool is_used = params.format->configuration_box == fourcc("esds") && is_given(params.config);
-  if (is_used && !params.storage.assign(Bytes(params.config.data, params.config.size))) return false;
-  params.config = {params.storage.data(), static_cast<int32_t>(params.storage.size())};
+  const bool is_used = params.format->configuration_box == fourcc("esds") && is_given(params.codec.config);
+  if (is_used && !params.storage.assign(Bytes(params.codec.config.data, params.codec.config.size)))
+    return false;
+  params.codec.config = {params.storage.data(), static_cast<int32_t>(params.storage.size())};
   return true;
 }
 
@@ -107,12 +109,13 @@ const SampleFormat* zmp4fm_stsd_mtype(zcmn_mt media_type) {
 bool are_valid(const zmp4fms_params& params) {
   const SampleFormat* format = zmp4fm_stsd_mtype(params.media_type);
   if (!format || params.chunk_size < 1) return false;
-  return (format->handler == handler::video ? are_valid(params.video) : are_valid(params.audio)) &&
+  return (format->handler == handler::video ? are_valid(params.media.video)
+                                            : are_valid(params.media.audio)) &&
          suit_their_codec(params);
 }
 
 uint32_t StreamParams::timescale() const {
-  return is_video() ? units_per_frame * video.frame_rate : audio.sample_rate;
+  return is_video() ? units_per_frame * media.video.frame_rate : media.audio.sample_rate;
 }
 
 bool zmp4fm_stsd_info_cpy(StreamParams& copy, const zmp4fms_params& valid_params) {
