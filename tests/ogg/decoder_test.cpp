@@ -61,11 +61,14 @@ struct MadeUpStream {
   bool is_coupled = false;
   bool has_two_submaps = false;
   int second_post_x = 40;
+  int unused_class_entries = 0;
 
   ByteVector setup() const {
+    std::vector<int> class_lengths = {3, 3, 3, 3, 3, 3, 3, 4, 4};
+    class_lengths.insert(class_lengths.begin(), unused_class_entries, 0);
     VorbisBits bits;
     bits.header(5).put(6 - 1, 8);
-    bits.book(2, {3, 3, 3, 3, 3, 3, 3, 4, 4}).put(0, 4);                          // 0: two classes of three
+    bits.book(2, class_lengths).put(0, 4);                                        // 0: two classes of three
     bits.book(1, {2, 2, 2, 2}).put(0, 4);                                         // 1: heights
     bits.book(2, {1, 0, 2, 2}).lookup(2, -4, 1, 0, 3, {4, 5, 0, 0, 1, 7, 6, 2});  // 2
     bits.book(3, {2, 2, 2, 2}).lookup(2, -2, 1, -1, 12, {0, 1, 2, 3, 4, 3, 2, 1, 4, 4, 0, 1}, true);  // 3
@@ -149,6 +152,14 @@ TEST(Vorbis, Floor0OfEvenAndOddOrderAt48kHz) {
   for (const int order : {8, 9}) {
     EXPECT_GE(compare_with_oggdec(MadeUpStream{order}.file()).snr_db, 18) << order;
   }
+}
+
+TEST(Vorbis, AnOversizedClassBookWrapsAround) {
+  OggFile oversized(MadeUpStream{.unused_class_entries = 90}.file());
+  VorbisDecoder decoder;
+  decoder.decode_all(oversized);
+  EXPECT_EQ(decoder.output[0].size(), 2U * 29 * 512);
+  EXPECT_LE(difference(decoder.output[0], oggdec_pcm(MadeUpStream().file())).peak, 3);
 }
 
 TEST(Vorbis, ChecksTheHeaders) {

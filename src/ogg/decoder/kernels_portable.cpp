@@ -24,6 +24,7 @@ void radix2_stage(int32_t* z, ptrdiff_t points, ptrdiff_t size, const int32_t* t
   for (int32_t* re = z; re != z + points; re += size) {
     int32_t* const im = re + points;
     VEMO_INDEPENDENT
+#pragma GCC unroll 1  // unrolled first, the small stages vectorise badly
     for (ptrdiff_t k = 0; k < half; ++k) {
       const int32_t re0 = re[k], re1 = re[half + k], im0 = im[k], im1 = im[half + k];
       re[k] = Add(re0, re1);
