@@ -179,10 +179,8 @@ VEMO_API int zmp4fds_get_idx_table(zmp4fds_ctx* stream, zmp4fds_idx_entry* entri
  * 0) it only reports, and the sample stays. ZMP4FD_TOO_SMALL comes with the length needed; a plain stream has
  * then dropped the sample, while a fragmented one offers it again, as both do after any other failure.
  *
- * Nothing is decrypted. A sample of an encrypted track in a fragmented file has before it, in host byte
- * order:
- *   - AlgorithmID (3 bytes), IV size (1), the IV and the KID (16), padded to 28 bytes, or 36 for an IV above
- * 8;
+ * Nothing is decrypted. In a fragmented file, an encrypted sample has before it, in host byte order:
+ *   - AlgorithmID (3 bytes), IV size (1), IV and KID (16), padded to 28 bytes, or 36 for an IV above 8;
  *   - for AVC and HEVC, the number of subsamples (4) and the clear (2) and encrypted (4) bytes of each, then
  *     the number of NAL units (4) and the length (4) of each. */
 VEMO_API int zmp4fds_get_frm(zmp4fds_ctx* stream, uint8_t* buffer, uint32_t size, uint32_t* length,

@@ -109,8 +109,7 @@ TEST(RealFiles, OtherMuxersFilesGiveTheSamplesOfFfprobe) {
   expect_as_ffprobe(saved("many-runs.mp4", many_runs), {{468}});
 }
 
-// The time that a seek reports is that of a sample when the track is read in order, and the bytes are that
-// one's.
+// After a seek, time and bytes are those that the sample has when the track is read in order.
 void expect_audio_seeks_to_land(const std::string& path, int track) {
   SCOPED_TRACE(path);
   const Movie movie(path);
@@ -133,8 +132,7 @@ TEST(RealFiles, AudioSeeksLandOnTheSampleThatHoldsTheTarget) {
   for (const std::string& path : {noise_with_video(), sidx_file(), many_sidx_file()}) {
     expect_audio_seeks_to_land(path, 1);
   }
-  // Without the shift, ffmpeg's `tfra` would count from the end of the encoder's delay, a frame into the
-  // track.
+  // Without the shift, ffmpeg's `tfra` would count from the end of the encoder's delay, one frame in.
   expect_audio_seeks_to_land(remuxed("shifted.ismv", "-f ismv -avoid_negative_ts make_zero -vn"), 0);
 }
 

@@ -226,6 +226,27 @@ TEST(Writer, ASampleThatFailsLeavesNoTrace) {
   EXPECT_GE(runs_with_a_lost_sample, 4);
 }
 
+TEST(Writer, AChunkThatWasWrittenInPartIsWrittenAgain) {
+  static MemoryFile file;
+  static int64_t room = 0;
+  zcmn_mfal table = *file.table();
+  table.write = [](void* handle, const void* buffer, uint32_t length) {
+    length = std::min<int64_t>(length, room);
+    room -= length;
+    return file.table()->write(handle, buffer, length);
+  };
+  room = 40;
+  Writer writer = create(&table);
+  const zmp4fms_params params = audio_params(ZCMN_MT_MP3, 8);
+  zmp4fms_ctx* track = zmp4fms_open(writer.get(), &params);
+  EXPECT_EQ(put(track, text("the one"), 0), ZMP4FM_OK);
+  EXPECT_EQ(put(track, text("lost"), millisecond), ZMP4FM_IO_ERROR);
+  room = INT64_MAX;
+  EXPECT_EQ(put(track, text("other"), millisecond), ZMP4FM_OK);
+  writer.reset();
+  EXPECT_EQ(find_box(file.bytes, "mdat"), box("mdat", text("the oneother")));
+}
+
 // A file that keeps only the start of each write, and reads as zeros elsewhere.
 struct SparseFile {
   static inline std::map<int64_t, uint8_t> stored;

@@ -48,8 +48,7 @@ void zmp4fd_parse_containr_end(zmp4fd_cstack& stack, int64_t position) {
   while (!stack.entries.empty() && stack.entries.back().end <= position) zmp4fd_cstack_pop(stack);
 }
 
-// QuickTime closes some boxes with four zero bytes, which would read as a box that runs to the end of the
-// file.
+// QuickTime closes some boxes with four zero bytes, which would read as a box up to the file's end.
 bool BoxWalk::find_box() {
   for (;;) {
     const int64_t position = file_.getpos();

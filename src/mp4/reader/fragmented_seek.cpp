@@ -96,7 +96,7 @@ bool find_segments(const zmp4fds_ctx& stream, int64_t target, SegmentChoice& cho
   return true;
 }
 
-// No entry stands for the start of the track.
+// Without an entry, it goes to the start of the track.
 bool enter_segment(zmp4fds_ctx& stream, const std::optional<zmp4fd_sidx_entry>& entry) {
   if (!entry) return zmp4fds_start_piff(stream);
   if (!zmp4fds_get_moof(stream, entry->offset)) return false;
@@ -147,8 +147,9 @@ bool zmp4fds_seek_tfra(zmp4fds_ctx& stream, int64_t target) {
     --index;
   }
   if (index == entries.size() || !zmp4fds_get_moof_for_seek(stream, entries[index])) return false;
-  if (has_overshot(stream, target) && index > 0 && !zmp4fds_get_moof_for_seek(stream, entries[index - 1]))
+  if (has_overshot(stream, target) && index > 0 && !zmp4fds_get_moof_for_seek(stream, entries[index - 1])) {
     return false;
+  }
   advance_audio(stream, target);
   return true;
 }

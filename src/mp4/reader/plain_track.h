@@ -67,8 +67,7 @@ struct PlainState {
 void zmp4fds_sample_next(zmp4fds_ctx& stream);
 int zmp4fds_get_frm_mp4(zmp4fds_ctx& stream, const SampleRequest& request);
 
-// --- At random: one of the first two sets the sample and its time, then zmp4fds_seek_core finds its bytes
-// ---
+// --- At random: a sample and its time are set first, then zmp4fds_seek_core finds its bytes ---
 
 // A time beyond the track gives the last sample.
 [[nodiscard]] bool zmp4fds_time_to_sample(zmp4fds_ctx& stream, int64_t time);

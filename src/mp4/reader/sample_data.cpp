@@ -10,8 +10,7 @@
 namespace vemo::mp4 {
 namespace {
 
-// Takes the first unit, without its length field, off the rest of a sample. A length that exceeds the rest is
-// cut.
+// Takes the first unit, without its length field, off the rest of a sample. An overlong unit is cut.
 int take_unit(BufferedFile& file, SampleExtent& rest, uint32_t nal_length_size, SampleExtent& unit) {
   if (rest.size <= nal_length_size) return ZMP4FD_MALFORMED;
   std::array<uint8_t, 4> room;

@@ -32,8 +32,7 @@ SampleEntry read_audio_fields(ByteReader& fields, bool is_quicktime) {
   return entry;
 }
 
-// Has the walk go on with the entry's children if the first is one of `known_children`, else behind the
-// entry.
+// The walk goes on with the entry's children if the first is one of `known_children`, else behind it.
 template <typename ReadFields>
 bool read_entry(const Box& box, zmp4fd_track* track, uint32_t handler_type, ReadFields read_fields,
                 std::initializer_list<Code> known_children) {

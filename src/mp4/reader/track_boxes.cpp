@@ -21,8 +21,7 @@ int read_rotation(ByteReader& fields) {
   return 0;
 }
 
-// The count is the word at `count_offset` in the payload, and is cut to the entries that the box has room
-// for.
+// The count is the word at `count_offset` in the payload, cut to the entries that the box has room for.
 bool locate_table(const Box& box, uint32_t count_offset, uint32_t entry_size, EntryConverter* convert,
                   SampleTable& table) {
   ByteReader fields = box.head();

@@ -265,8 +265,7 @@ constexpr zmp4fm_atom_tmpl in_moov[] = {
 };
 constexpr zmp4fm_atom_tmpl movie_box = with(in_moov, {"moov"});
 
-// Calls visit(child, scope) for each box inside `box`, until it returns false. `trak` stands for one per
-// track.
+// Calls visit(child, scope) for each box inside `box`, until it returns false. Each track has a `trak`.
 template <typename Visit>
 bool for_each_child(const zmp4fm_atom_tmpl& box, const Scope& scope, Visit visit) {
   for (const zmp4fm_atom_tmpl& child : std::span(box.children, box.child_count)) {

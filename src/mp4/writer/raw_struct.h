@@ -1,5 +1,4 @@
-// Writes plain structures to a file by a description of their fields, whatever padding the compiler gave
-// them.
+// Writes plain structures to a file by a description of their fields, without the compiler's padding.
 #pragma once
 
 #include <cstddef>
