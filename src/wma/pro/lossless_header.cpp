@@ -1,10 +1,13 @@
 #include "wma/pro/lossless_header.h"
 
+#include "wma/lossless/predictor_syntax.h"
+
 namespace vemo::wma::pro {
 namespace {
 
-constexpr int largest_shift = 12;
-constexpr int largest_lms_order = 256;
+constexpr lossless::CascadeComplaints cascade_complaints = {.count = "encountered bitstm corruption\n",
+                                                            .order = "encountered bitstm corrn\n",
+                                                            .shift = "encountered bitstm corrn!\n"};
 
 void read_kind(LosslessHeader& header, BitInput& bits) {
   header.ll_pure = bits.flag();
@@ -20,10 +23,7 @@ Status read_fixed_stages(const StreamParams& stream, LosslessHeader& header, Bit
   const bool restarts = header.ll_seekable && !header.ll_raw;
   header.lpc_on = stream.lpc_syntax && bits.flag();
   if (header.lpc_on) {
-    header.lpc_order = bits.number(5) + 1;
-    header.lpc_shift = bits.number(4);
-    if (header.lpc_shift > largest_shift) return bits.corrupt();
-    header.lpc_prec = bits.number(3) + 1;
+    WMA_TRY(read_lpc_shape(header.lpc, bits));
   } else if (restarts) {
     header.acf_coef = bits.number(6);
   }
@@ -35,20 +35,6 @@ Status read_fixed_stages(const StreamParams& stream, LosslessHeader& header, Bit
 Status read_unused_tools(BitInput& bits) {
   if (bits.flag()) return bits.corrupt();
   if (bits.flag() || bits.flag()) return bits.corrupt("We encountered bit stream corruption!\n");
-  return Status::ok;
-}
-
-Status read_lms_shapes(LmsShapes& lms, BitInput& bits) {
-  lms.count = bits.number(3) + 1;
-  if (lms.count > max_lms_filters) return bits.corrupt("encountered bitstm corruption\n");
-  for (int& order : std::span(lms.orders).first(lms.count)) {
-    order = (bits.number(7) + 1) * 8;
-    if (order > largest_lms_order) return bits.corrupt("encountered bitstm corrn\n");
-  }
-  for (int& shift : std::span(lms.shifts).first(lms.count)) {
-    shift = bits.number(4);
-    if (shift > largest_shift) return bits.corrupt("encountered bitstm corrn!\n");
-  }
   return Status::ok;
 }
 
@@ -64,7 +50,9 @@ Status read_lossless_header(zwmad_audio_obj& audio, LosslessHeader& header, BitI
   WMA_TRY(read_fixed_stages(audio.stream, fresh, bits));
   if (fresh.sends_lms()) {
     WMA_TRY(read_unused_tools(bits));
-    for (const int c : audio.subframe.channels()) WMA_TRY(read_lms_shapes(fresh.lms[c], bits));
+    for (const int c : audio.subframe.channels()) {
+      WMA_TRY(read_cascade_shape(fresh.lms[c], cascade_complaints, bits));
+    }
     fresh.ll_seek_seen = true;
   }
   WMA_TRY(bits.commit());

@@ -6,17 +6,10 @@
 
 #include "wma/audio.h"
 #include "wma/bit_input.h"
+#include "wma/lossless/fixed_stages.h"
+#include "wma/lossless/lms.h"
 
 namespace vemo::wma::pro {
-
-inline constexpr int max_lms_filters = 4;
-
-// The cascade of one channel.
-struct LmsShapes {
-  int count = max_lms_filters;
-  std::array<int, max_lms_filters> orders{};
-  std::array<int, max_lms_filters> shifts{};
-};
 
 // A field keeps its value until a subframe sends it again.
 struct LosslessHeader {
@@ -26,15 +19,14 @@ struct LosslessHeader {
   bool ll_seekable = true;
   bool ll_raw = false;
   bool lpc_on = false;
-  int lpc_order = 0;
-  int lpc_shift = 0;
-  int lpc_prec = 0;
+  lossless::LpcShape lpc;
   int acf_coef = 0;  // of the first-order filter, Q6
   int mllm_step = 0;
-  std::array<LmsShapes, max_channels> lms;
+  std::array<lossless::CascadeShape, max_channels> lms;
   bool ll_seek_seen = false;  // `lms` has been sent
 
-  bool sends_lms() const { return ll_pure && ll_seekable && !ll_mix_a && !ll_mix_b && !ll_raw; }
+  bool is_mixed() const { return !ll_pure || ll_mix_a || ll_mix_b; }
+  bool sends_lms() const { return !is_mixed() && ll_seekable && !ll_raw; }
 };
 
 // One element, which includes the channels' `coded` flags.
