@@ -25,6 +25,11 @@ struct BandLayout {
     while (band + 1 < count && edges[band + 1] <= position) ++band;
     return band;
   }
+
+  // How many coefficients of a band lie below `end`, in whole fours. Only version 1 has edges between them.
+  int count_below(int band, int end) const {
+    return std::clamp((end + 3) & ~3, edges[band], edges[band + 1]) - edges[band];
+  }
 };
 
 BandLayout make_band_layout(int version, int sample_rate, int sfrm_size);

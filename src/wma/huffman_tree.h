@@ -15,6 +15,8 @@
 
 namespace vemo::wma {
 
+using Tree = const uint16_t*;
+
 namespace tree {
 
 inline constexpr int max_length = 22;

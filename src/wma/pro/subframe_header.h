@@ -16,7 +16,7 @@ struct PlusField {
   Buffer<uint8_t> plus_bits;  // left empty when the layers are not decoded: the field is then passed over
   int plus_bits_len = 0;      // 0 without a field, or without a buffer
 
-  BitInput bits() const {
+  BitInput zwmadp_init_plus_stream() const {
     return {plus_bits.span(), 0, static_cast<uint32_t>(plus_bits_len), BitInput::End::final};
   }
 };
