@@ -137,14 +137,22 @@ constexpr Integer truncate_to(Float value) {
 
 constexpr int64_t mul_wide(int32_t a, int32_t b) { return int64_t{a} * b; }
 
+// The low 32 bits of `value` shifted right. Where no sign bit reaches them the shift is an unsigned one,
+// because x86-64 has no signed one for vectors of this width.
+template <int Shift>
+constexpr int32_t shift_narrow(int64_t value) {
+  if constexpr (Shift <= 32) return static_cast<int32_t>(static_cast<uint64_t>(value) >> Shift);
+  return static_cast<int32_t>(value >> Shift);
+}
+
 // The high word of the product (smmul): Qm x Qn gives Q(m + n - 32).
-constexpr int32_t mul_high(int32_t a, int32_t b) { return static_cast<int32_t>(mul_wide(a, b) >> 32); }
+constexpr int32_t mul_high(int32_t a, int32_t b) { return shift_narrow<32>(mul_wide(a, b)); }
 
 // The product shifted right, truncated and wrapped to 32 bits. With Shift 31 this is NEON's vqdmulh unless
 // both operands are -2^31.
 template <int Shift>
 constexpr int32_t mul_shift(int32_t a, int32_t b) {
-  return static_cast<int32_t>(mul_wide(a, b) >> Shift);
+  return shift_narrow<Shift>(mul_wide(a, b));
 }
 
 // The same, rounded to nearest. With Shift 31 this is vqrdmulh, with the same exception.
