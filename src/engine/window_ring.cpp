@@ -6,8 +6,10 @@
 
 namespace vemo::engine {
 
+// Moving to the front early costs less than the cache misses and fresh pages of a walk through the whole
+// ring.
 int16_t* WindowRing::make_room(int count) {
-  if (capacity - write_ < count) {
+  if (read_ > filled() || capacity - write_ < count) {
     std::memmove(samples_.data(), &samples_[read_], filled() * sizeof(int16_t));
     write_ -= std::exchange(read_, 0);
   }
