@@ -97,6 +97,9 @@ TEST(Kernels, Output) {
   expect_twins(VEMO_TWINS(zaacd_output_to_pcm_16bit), [](auto kernel, Trial& trial) {
     kernel(length, trial.input<int32_t>(length, trial.number(24, 32)), trial.output<uint8_t>(2 * length));
   });
+  expect_twins(VEMO_TWINS(to_biased_16bit), [](auto kernel, Trial& trial) {
+    kernel(length, trial.input<int32_t>(length, trial.number(24, 32)), trial.output<int16_t>(length));
+  });
   expect_twins(VEMO_TWINS(interleave_16bit), [](auto kernel, Trial& trial) {
     kernel(length, trial.input<uint8_t>(2 * length), trial.input<uint8_t>(2 * length),
            trial.output<uint8_t>(4 * length + 1) + 1);

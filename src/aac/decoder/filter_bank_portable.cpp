@@ -27,10 +27,12 @@ VEMO_INLINE void store(int32_t* at, Complex z) {
   at[Points] = z.im.value;
 }
 
-// z (cos - i sin) / 2.
+// z (cos - i sin) / 2, each part being the sum of two mul_high. With the low word of one product cleared, or
+// set, nothing carries out of the other's, so one narrowing serves both.
 VEMO_INLINE Complex rotate(Complex z, int32_t cos, int32_t sin) {
-  return {wrap_add(mul_high(z.re.value, cos), mul_high(z.im.value, sin)),
-          wrap_sub(mul_high(z.im.value, cos), mul_high(z.re.value, sin))};
+  constexpr int64_t low_word = UINT32_MAX;
+  return {shift_narrow<32>((mul_wide(z.re.value, cos) & ~low_word) + mul_wide(z.im.value, sin)),
+          shift_narrow<32>((mul_wide(z.im.value, cos) | low_word) - mul_wide(z.re.value, sin))};
 }
 
 // A shift either way, without a branch in the loop that uses it.
@@ -147,6 +149,7 @@ VEMO_CLONED void zaacd_rad4_bfly(int n, const int32_t* __restrict points, int32_
 
 VEMO_CLONED void zaacd_pr_long(const int32_t* __restrict rows, int32_t* __restrict points) {
   for (const uint16_t offset : zaacd_tbl_bit_rev_l) {
+#pragma GCC unroll 1  // a row stays a loop, which becomes one vector step
     for (int i = 0; i < 4; ++i) {
       const Complex a = load<long_points>(rows + i);
       const Complex b = load<long_points>(rows + 4 + i);
@@ -159,6 +162,7 @@ VEMO_CLONED void zaacd_pr_long(const int32_t* __restrict rows, int32_t* __restri
 
 VEMO_CLONED void pr_short(const int32_t* __restrict rows, int32_t* __restrict points) {
   for (const uint16_t offset : zaacd_tbl_bit_rev_s) {
+#pragma GCC unroll 1  // a row stays a loop, which becomes one vector step
     for (int i = 0; i < 4; ++i) {
       dft4<short_points>(rows + i, 4, [&](int k, Complex z) {
         store<short_points>(points + offset + k * short_points / 4 + i, z);

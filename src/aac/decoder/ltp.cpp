@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "aac/decoder/rounding.h"
+#include "aac/decoder/output_kernels.h"
 #include "aac/decoder/tns.h"
 #include "aac/mdct.h"
 #include "common/fixed_point.h"
@@ -13,10 +13,6 @@ namespace {
 
 // By ltp_coef, Q14.
 constexpr std::array<int32_t, 8> gains = {9352, 11413, 13320, 14931, 16137, 17496, 19572, 22438};
-
-VEMO_CLONED void remember(const int32_t* samples, int16_t* history) {
-  for (int i = 0; i < frame_length; ++i) history[i] = static_cast<int16_t>(biased_pcm<16>(samples[i]));
-}
 
 }  // namespace
 
@@ -49,8 +45,8 @@ int zaacd_ltp_update_x_rec(const RawBlock& block, const FilterBankState& filter_
   for (int slot = 0; slot < block.channel_count; ++slot) {
     int16_t* history = histories[slot].data();
     std::copy_n(history + frame_length, frame_length, history);
-    remember(block.channels[slot].values.data(), history + frame_length);
-    remember(filter_bank.slots[slot].samples.data(), history + 2 * frame_length);
+    kernel::to_biased_16bit(frame_length, block.channels[slot].values.data(), history + frame_length);
+    kernel::to_biased_16bit(frame_length, filter_bank.slots[slot].samples.data(), history + 2 * frame_length);
   }
   return ZAAC_OK;
 }

@@ -15,6 +15,8 @@ namespace portable {
 void zaacd_dnmix_3fr_2sr_lo_ro(int length, int32_t* const* slots);
 // Rounds to nearest and saturates.
 void zaacd_output_to_pcm_16bit(int length, const int32_t* samples, uint8_t* pcm);
+// As biased_pcm, for the history of long-term prediction.
+void to_biased_16bit(int length, const int32_t* samples, int16_t* pcm);
 void interleave_16bit(int length, const uint8_t* first, const uint8_t* second, uint8_t* output);
 
 }  // namespace portable
@@ -22,6 +24,7 @@ void interleave_16bit(int length, const uint8_t* first, const uint8_t* second, u
 namespace neon {
 decltype(portable::zaacd_dnmix_3fr_2sr_lo_ro) zaacd_dnmix_3fr_2sr_lo_ro;
 decltype(portable::zaacd_output_to_pcm_16bit) zaacd_output_to_pcm_16bit;
+decltype(portable::to_biased_16bit) to_biased_16bit;
 decltype(portable::interleave_16bit) interleave_16bit;
 }  // namespace neon
 

@@ -28,6 +28,15 @@ void zaacd_output_to_pcm_16bit(int length, const int32_t* samples, uint8_t* pcm)
   }
 }
 
+void to_biased_16bit(int length, const int32_t* samples, int16_t* pcm) {
+  const auto four = [](int32x4_t values) {
+    return vqmovn_s32(vrsraq_n_s32(vshrq_n_s32(values, 31), values, time_fraction_bits));
+  };
+  for (const int32_t* end = samples + length; samples != end; samples += 8, pcm += 8) {
+    vst1q_s16(pcm, vcombine_s16(four(vld1q_s32(samples)), four(vld1q_s32(samples + 4))));
+  }
+}
+
 void interleave_16bit(int length, const uint8_t* first, const uint8_t* second, uint8_t* output) {
   for (const uint8_t* end = first + 2 * length; first != end; first += 16, second += 16, output += 32) {
     const uint16x8x2_t zipped =

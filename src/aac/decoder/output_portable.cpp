@@ -1,5 +1,5 @@
 #include "aac/decoder/output_kernels.h"
-#include "aac/decoder/records.h"
+#include "aac/decoder/rounding.h"
 #include "common/bytes.h"
 #include "common/fixed_point.h"
 
@@ -23,11 +23,15 @@ VEMO_CLONED void zaacd_output_to_pcm_16bit(int length, const int32_t* __restrict
   }
 }
 
+VEMO_CLONED void to_biased_16bit(int length, const int32_t* samples, int16_t* pcm) {
+  for (int i = 0; i < length; ++i) pcm[i] = static_cast<int16_t>(biased_pcm<16>(samples[i]));
+}
+
 VEMO_CLONED void interleave_16bit(int length, const uint8_t* first, const uint8_t* second,
                                   uint8_t* __restrict output) {
   for (int i = 0; i < length; ++i) {
-    store_le(output + 4 * i, load_le<int16_t>(first + 2 * i));
-    store_le(output + 4 * i + 2, load_le<int16_t>(second + 2 * i));
+    const uint32_t high = load_le<uint16_t>(second + 2 * i);
+    store_le<uint32_t>(output + 4 * i, high << 16 | load_le<uint16_t>(first + 2 * i));
   }
 }
 

@@ -145,7 +145,10 @@ struct RawBlock {
   std::span<Channel> decoded() { return std::span(channels).first(channel_count); }
 
   void clear() {
-    for (int slot = 0; slot < std::max(dirty_slots, channel_count); ++slot) channels[slot] = {};
+    for (Channel& channel : std::span(channels).first(std::max(dirty_slots, channel_count))) {
+      std::fill_n(channel.values.data(), has_sbr ? channel.values.size() : frame_length, 0);
+      channel.stream = {};
+    }
     if (has_coupling) coupling = {};
     channel_count = dirty_slots = 0;
     has_coupling = has_sbr = has_ps = false;

@@ -7,7 +7,8 @@ namespace {
 
 constexpr auto scale_factor_entries = make_huffman_tree<scale_factor_codes, scale_factor_root_bits>();
 
-constexpr int root_bits = 9;
+// Enough for all but a few codewords in a hundred.
+constexpr int root_bits(int book) { return book >= 10 ? 10 : 9; }
 
 // A symbol holds the codeword's values as signed fields, the first lowest, and above them the number of sign
 // bits that follow it.
@@ -36,7 +37,7 @@ struct PackedSymbol {
 };
 
 template <int Book>
-constexpr auto tree = make_huffman_tree<codes<Book>, root_bits>(PackedSymbol<Book>());
+constexpr auto tree = make_huffman_tree<codes<Book>, root_bits(Book)>(PackedSymbol<Book>());
 
 template <int Book>
 VEMO_CLONED bool read_lines_of(BitCursor& source, int32_t* lines, int count) {
@@ -45,7 +46,7 @@ VEMO_CLONED bool read_lines_of(BitCursor& source, int32_t* lines, int count) {
   BitCursor bits = source;
   for (const int32_t* end = lines + count; lines != end; lines += dimension) {
     uint32_t word = bits.word();
-    const HuffmanEntry entry = huffman_lookup(tree<Book>.data(), root_bits, word);
+    const HuffmanEntry entry = huffman_lookup(tree<Book>.data(), root_bits(Book), word);
     int32_t values[dimension];
     for (int i = 0; i < dimension; ++i) values[i] = sign_extend(entry.symbol >> i * width, width);
     bits.skip(entry.length);
