@@ -15,6 +15,10 @@ target_link_libraries(vemo PRIVATE "$<BUILD_INTERFACE:${modules}>" ${system_libr
 target_include_directories(vemo PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
 target_link_options(vemo PRIVATE LINKER:--as-needed LINKER:-Bsymbolic
                     LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/exports.map)
+# The library needs a few kilobytes of the C++ runtime; loading all of it takes longer than opening a song.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT VEMO_SANITIZERS)
+  target_link_options(vemo PRIVATE -static-libstdc++ -static-libgcc LINKER:--exclude-libs,ALL)
+endif()
 
 # The same objects with their inner headers and hidden symbols within reach, for tests and fuzz targets.
 add_library(vemo_internal STATIC EXCLUDE_FROM_ALL)

@@ -6,10 +6,10 @@
 
 namespace vemo::engine {
 
-// Moving to the front early costs less than the cache misses and fresh pages of a walk through the whole
-// ring.
-int16_t* WindowRing::make_room(int count) {
-  if (read_ > filled() || capacity - write_ < count) {
+// Moving the overlap once for each window costs less than going through all the pages of the ring would: the
+// samples stay in the cache, and most of the ring is never touched.
+int16_t* WindowRing::make_room() {
+  if (read_ > 0) {
     std::memmove(samples_.data(), &samples_[read_], filled() * sizeof(int16_t));
     write_ -= std::exchange(read_, 0);
   }

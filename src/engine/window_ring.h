@@ -25,8 +25,8 @@ class WindowRing {
     return taken;
   }
 
-  // Where a decoder may write `count` samples; filled() + count must not exceed the capacity.
-  int16_t* make_room(int count);
+  // Where a decoder may write up to capacity - filled() samples.
+  int16_t* make_room();
 
   // Keeps the first channel of the `count` interleaved samples just written.
   void commit(int count, int channels);

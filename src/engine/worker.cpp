@@ -17,8 +17,6 @@ int samples_in(float seconds, int32_t sample_rate) {
   return truncate_to<int>(static_cast<double>(static_cast<float>(sample_rate) * seconds) + 0.001);
 }
 
-int frame_room(const Decoder& decoder) { return (decoder.traits.output_maximum + 1) / sample_bytes; }
-
 int read_frame(vemo_worker& worker, ReadLog log) {
   FrameInput& input = worker.input;
   const int result = worker.reader->read(input.buffer, input.info);
@@ -44,7 +42,7 @@ int decode_step(vemo_worker& worker) {
   zcmn_bs_buf input = {undecoded.data(), static_cast<uint32_t>(undecoded.size()), 0,
                        decoder.traits.media_type};
   zcmn_pcm_buf pcm = {};
-  pcm.data[0] = worker.ring.make_room(frame_room(decoder));
+  pcm.data[0] = worker.ring.make_room();
 
   const Decoder::Outcome outcome = decoder.decode(input, pcm);
   const bool succeeded = outcome.result == 0;
@@ -92,8 +90,9 @@ int fill_ring(vemo_worker& worker, int samples, ReadLog read_log) {
 int prepare_worker(vemo_worker& worker, const vemo_cfg& config) {
   const int hop = samples_in(config.hop_seconds, worker.sample_rate);
   const int window = samples_in(config.window_seconds, worker.sample_rate);
+  const int frame_room = (worker.decoder->traits.output_maximum + 1) / sample_bytes;
   const bool is_usable = worker.sample_rate > 0 && hop > 0 && config.hop_seconds <= config.window_seconds &&
-                         window <= WindowRing::capacity - frame_room(*worker.decoder);
+                         window <= WindowRing::capacity - frame_room;
   if (!is_usable) return VEMO_UNSUPPORTED;
   worker.shape = {config.hop_seconds, config.window_seconds, hop * sample_bytes, window * sample_bytes};
   return worker.input.buffer.allocate(worker.decoder->traits.input_maximum) ? VEMO_OK : VEMO_NO_MEMORY;
