@@ -7,13 +7,6 @@
 namespace vemo::wma {
 namespace {
 
-constexpr auto zwmad_tbl_bark_hz_v3 = [] {
-  std::array<uint32_t, max_bands> edges{};
-  std::ranges::copy(zwmad_tbl_bark_hz, edges.begin());
-  std::ranges::copy(std::array{20675, 28575, 41375, 63875}, edges.end() - 4);
-  return edges;
-}();
-
 // Version 2 has its own edges for the short subframes of the common rates.
 struct FixedLayout {
   int lowest_rate;
@@ -71,7 +64,7 @@ BandLayout make_band_layout(int version, int sample_rate, int sfrm_size) {
   }
   if (version == 3) {
     return from_frequencies(zwmad_tbl_bark_hz_v3, sfrm_size, EmptyBands::dropped, [&](uint32_t frequency) {
-      return static_cast<int>(points * frequency / sample_rate + 2) & ~3;
+      return v3_band_edge(frequency, sample_rate, sfrm_size);
     });
   }
   for (const FixedLayout& fixed : fixed_layouts) {

@@ -14,6 +14,18 @@ inline constexpr std::array<uint32_t, 25> zwmad_tbl_bark_hz = {
     100,  200,  300,  400,  510,  630,  770,  920,  1080, 1270,  1480,  1720, 2000,
     2320, 2700, 3150, 3700, 4400, 5300, 6400, 7700, 9500, 12000, 15500, 24500};
 
+inline constexpr auto zwmad_tbl_bark_hz_v3 = [] {
+  std::array<uint32_t, max_bands> edges{};
+  std::ranges::copy(zwmad_tbl_bark_hz, edges.begin());
+  std::ranges::copy(std::array{20675, 28575, 41375, 63875}, edges.end() - 4);
+  return edges;
+}();
+
+// The edge of version 3 at a frequency: the nearest multiple of 4.
+constexpr int v3_band_edge(uint32_t frequency, int sample_rate, int sfrm_size) {
+  return static_cast<int>(2 * sfrm_size * frequency / sample_rate + 2) & ~3;
+}
+
 // Band b holds the coefficients from edges[b] up to edges[b + 1]. The last edge is the subframe size.
 struct BandLayout {
   int count = 0;
@@ -33,6 +45,19 @@ struct BandLayout {
 };
 
 BandLayout make_band_layout(int version, int sample_rate, int sfrm_size);
+
+// For carrying values between the bands of two size levels. A centre is counted in the bins of a whole frame.
+template <typename Bands>
+int centre_of(const Bands& bands, int band, int level) {
+  return ((bands.edges[band] + bands.edges[band + 1] - 1) << level) / 2;
+}
+
+// The band, from `first` on, that holds a centre.
+template <typename Bands>
+int find_holder(const Bands& bands, int level, int centre, int first) {
+  while (first + 1 < bands.count && bands.edges[first + 1] << level < centre) ++first;
+  return first;
+}
 
 // The scale factors of one channel, one for each band of the subframe size for which they were made.
 struct Mask {

@@ -1,18 +1,14 @@
+// Base-plus: a second layer of coefficients, above those of the core or in the holes between them.
 #pragma once
 
-#include "wma/pro/plus_state.h"
+#include "wma/base_plus/state.h"
 
 namespace vemo::wma::base_plus {
 
-struct zwmadp_bp_state {};
+Status set_up(pro::zwmadp_plus_state& plus);
+void begin_frame(zwmadp_bp_state& bp);
 
-inline Status set_up(pro::zwmadp_plus_state& plus) {
-  return plus.options.base_plus_enabled ? Status::unsupported : Status::ok;
-}
-inline void begin_frame(zwmadp_bp_state&) {}
-inline Status read_header(zwmadp_bp_state&, BitInput&) { return Status::ok; }
-inline Status read_core_peaks(pro::zwmadp_plus_state&) { return Status::ok; }
-inline void restore_core_masks(pro::zwmadp_plus_state&) {}
-inline Status zwmadp_plus_dec_base(pro::zwmadp_plus_state&) { return Status::ok; }
+// Reads the subframe's tile, if it has one, and adds it to the core's weighted coefficients.
+Status zwmadp_plus_dec_base(pro::zwmadp_plus_state& plus);
 
 }  // namespace vemo::wma::base_plus

@@ -7,8 +7,7 @@ namespace vemo::wma::pro {
 namespace {
 
 void zwmadp_cx_set_coef_recon(int32_t level, fast_float factor, int32_t& coefficient) {
-  const auto [frac_bits, mantissa] = narrowed(factor);
-  coefficient = wrap_add(coefficient, zwmad_mul_32_shift(level, mantissa, frac_bits));
+  coefficient = wrap_add(coefficient, scaled(level, factor));
 }
 
 Status put_in_place(zwmadp_plus_state& plus, const int32_t* levels, int channel, int end) {

@@ -19,9 +19,6 @@ struct Pair {
   int run;
   uint32_t level;
 };
-inline constexpr int escape_symbol = 0;
-inline constexpr int end_symbol = 1;
-inline constexpr int first_pair_symbol = 2;
 
 // The sign is the top bit of `word`, and 1 for positive.
 VEMO_INLINE int32_t with_sign(uint32_t magnitude, uint32_t word) {

@@ -91,6 +91,7 @@ Status zwmadp_get_nxt_run_dec_vec_tbl_idx(const LevelSyntax& syntax, LevelProgre
 }
 
 Status zwmadp_bp_get_nxt_run_dec_rl(const LevelSyntax& syntax, int32_t* levels, BitInput& bits) {
+  std::fill_n(levels, syntax.count, 0);
   LevelProgress progress;
   const Status status = zwmadp_get_nxt_run_dec_vec_tbl_idx(syntax, progress, levels, bits);
   return status == Status::not_allowed ? report_corruption() : status;

@@ -13,6 +13,11 @@ namespace vemo::wma::pro {
 
 struct AdaptiveCodes;
 
+// The symbols of a run-level code.
+inline constexpr int escape_symbol = 0;
+inline constexpr int end_symbol = 1;
+inline constexpr int first_pair_symbol = 2;
+
 struct LevelSyntax {
   const BandLayout* bands;
   int count;                      // of levels, a multiple of four
@@ -41,7 +46,7 @@ struct LevelProgress {
 Status zwmadp_get_nxt_run_dec_vec_tbl_idx(const LevelSyntax& syntax, LevelProgress& progress, int32_t* levels,
                                           BitInput& bits);
 
-// The adaptive variant alone, from a field that is all there. What leads beyond the end is a corruption.
+// Clears `levels` and reads them from a field that is all there. What leads beyond the end is a corruption.
 Status zwmadp_bp_get_nxt_run_dec_rl(const LevelSyntax& syntax, int32_t* levels, BitInput& bits);
 
 // A number of 8, 16, 24 or 31 bits, as part of an element.

@@ -1,5 +1,6 @@
 #include "wma/pro/masks.h"
 
+#include "wma/pro/levels.h"
 #include "wma/pro/mask_tables.h"
 
 namespace vemo::wma::pro {
@@ -14,9 +15,6 @@ void read_first_mask(Mask& mask, int band_count, int step, BitInput& bits) {
 
 // A run that passes the last band ends the update.
 void read_mask_update(Mask& mask, int band_count, BitInput& bits) {
-  constexpr int escape_symbol = 0;
-  constexpr int end_symbol = 1;
-  constexpr int first_pair_symbol = 2;
   for (int band = 0; band < band_count; ++band) {
     const int symbol = zwmad_huff_dec_get(zwmad_tbl_g_rgun_huff_dec_tbl_mask_rlcv3.data(), bits);
     if (symbol == end_symbol) return;
@@ -36,8 +34,7 @@ void zwmadp_init_bark_resample_matrix(const StreamParams& stream, ResampleMap& m
     for (int from = 0; from < stream.size_levels; ++from) {
       const BandLayout& source = stream.band_tables[from];
       for (int band = 0, holder = 0; band < target.count; ++band) {
-        const int centre = ((target.edges[band] + target.edges[band + 1] - 1) << to) / 2;
-        while (holder + 1 < source.count && source.edges[holder + 1] << from < centre) ++holder;
+        holder = find_holder(source, from, centre_of(target, band, to), holder);
         map[to][from][band] = static_cast<uint8_t>(holder);
       }
     }

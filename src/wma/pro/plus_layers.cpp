@@ -31,19 +31,24 @@ Status PlusLayers::after_header() {
   plus_.bits = plus_.core.header.plus.zwmadp_init_plus_stream();
   WMA_TRY(zwmadp_plus_dec_tile_hdr(plus_));
   zwmadp_plus_peek_base_plus_bit(plus_);
-  if (const int limit = plus_.tables.switches.window_limit; limit > 0 && plus_.tile.base_plus_coded) {
+  if (const int limit = bp_.header.overlap_limit; limit > 0 && plus_.tile.base_plus_coded) {
     plus_.audio.subframe.overlap.limit = plus_.audio.stream.sample_rate * limit / 100;
   }
   return Status::ok;
 }
 
 Status PlusLayers::after_levels() {
-  return plus_.tile.base_plus_peeked ? Status::ok : base_plus::read_core_peaks(plus_);
+  if (plus_.tile.base_plus_peeked) return Status::ok;
+  WMA_TRY(base_plus::read_peaks(plus_));
+  for (const int c : plus_.audio.subframe.channels()) {
+    plus_.core.coded_end = std::max(plus_.core.coded_end, plus_.core.spectra[c].coded_end);
+  }
+  return Status::ok;
 }
 
 Status PlusLayers::after_weighting() {
   const PlusOptions& options = plus_.options;
-  if (!plus_.tile.base_plus_peeked) base_plus::restore_core_masks(plus_);
+  if (!plus_.tile.base_plus_peeked) base_plus::restore_scale_factors(plus_);
 
   const bool is_skipped = plus_.tables.switches.plus_skip || (options.plus_v2 && plus_.tile_restart);
   if (options.fex_v1) plus_.tile.fex_coded = true;

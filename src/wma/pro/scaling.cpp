@@ -51,7 +51,7 @@ fast_float zwmadp_qst_calc_quant_step_pro(int db, int extra_frac_bits) {
 
 int zwmadp_band_quant_idx(const SubframeHeader& header, int channel, int band) {
   const ChannelHeader& own = header.channels[channel];
-  return header.quant_idx + own.quant_offset - own.mask.step * own.mask.active().depth(band);
+  return header.quant_idx.db + own.quant_offset - own.mask.step * own.mask.active().depth(band);
 }
 
 Status zwmad_pre_scale_quant_v3(Core& core) {

@@ -15,6 +15,11 @@ constexpr fast_float narrowed(fast_float step) {
   return step.frac_bits > 32 ? fast_float{32, shift_right(step.mantissa, step.frac_bits - 32)} : step;
 }
 
+// For a step whose fraction bits are not negative.
+constexpr int32_t scaled(int32_t value, fast_float step) {
+  return zwmad_mul_32_shift(value, narrowed(step).mantissa, narrowed(step).frac_bits);
+}
+
 // The step of one band, in dB.
 int zwmadp_band_quant_idx(const SubframeHeader& header, int channel, int band);
 

@@ -9,8 +9,6 @@ namespace {
 
 using State = SubframeHeader::State;
 
-constexpr int largest_quant_idx = 1 << 20;  // far beyond the largest step
-
 Status open(zwmad_audio_obj& audio, SubframeHeader& header) {
   WMA_TRY(open_v3_subframe(audio));
   for (const int c : audio.subframe.channels()) {
@@ -60,7 +58,8 @@ Status read_coded_channels(zwmad_audio_obj& audio, SubframeHeader& header, BitIn
                            bool& is_any_coded) {
   const Subframe& subframe = audio.subframe;
   for (const int c : subframe.channels()) is_any_coded |= audio.ch_info[c].coded = bits.flag();
-  header.quant_idx = audio.stream.bits_per_sample * 90 / 16;
+  header.quant_idx = {QuantIndex::usual_db(audio.stream)};
+  header.vec_count_coded = false;
   if (!is_any_coded) return bits.commit();
 
   header.vec_count_coded = bits.flag();
@@ -68,34 +67,13 @@ Status read_coded_channels(zwmad_audio_obj& audio, SubframeHeader& header, BitIn
     header.channels[c].vec_count =
         header.vec_count_coded ? bits.number(zwmad_log2((subframe.size + 3) / 4) + 1) : 0;
   }
-  const int change = bits.signed_number(6);
-  header.quant_idx += change;
-  header.progress.quant_direction = change == 31 ? 1 : change == -32 ? -1 : 0;
+  header.quant_idx.read_start(audio.stream, bits);
   return bits.commit();
 }
 
-// The further fields of a quantiser index whose first was at one of its limits.
-Status zwmadp_vld_dec_qstepv3(SubframeHeader& header, BitInput& bits) {
-  constexpr int continued = 31;
-  for (int& direction = header.progress.quant_direction; direction != 0;) {
-    const int part = bits.number(5);
-    WMA_TRY(bits.commit());
-    header.quant_idx = std::min(header.quant_idx + direction * part, largest_quant_idx);
-    if (part != continued) {
-      direction = 0;
-    } else if (header.quant_idx < 1) {
-      return report_corruption();
-    }
-  }
-  return Status::ok;
-}
-
-Status read_quant_offsets(const Subframe& subframe, SubframeHeader& header, BitInput& bits) {
-  const bool are_sent = subframe.coded_ch_count > 1;
-  const int width = are_sent ? bits.number(3) : 0;
-  for (const int c : subframe.channels()) {
-    header.channels[c].quant_offset = are_sent && bits.flag() ? bits.number(width) + 1 : 0;
-  }
+Status read_channel_offsets(const Subframe& subframe, SubframeHeader& header, BitInput& bits) {
+  const auto offsets = read_quant_offsets(subframe, bits);
+  for (const int c : subframe.channels()) header.channels[c].quant_offset = offsets[c];
   return bits.commit();
 }
 
@@ -144,11 +122,11 @@ Status read_lossy_part(zwmad_audio_obj& audio, SubframeHeader& header, BitInput&
       state = State::quant_idx;
       [[fallthrough]];
     case State::quant_idx:
-      WMA_TRY(zwmadp_vld_dec_qstepv3(header, bits));
+      WMA_TRY(header.quant_idx.zwmadp_vld_dec_qstepv3(bits));
       state = State::quant_offsets;
       [[fallthrough]];
     case State::quant_offsets:
-      WMA_TRY(read_quant_offsets(audio.subframe, header, bits));
+      WMA_TRY(read_channel_offsets(audio.subframe, header, bits));
       state = State::masks;
       [[fallthrough]];
     default: return read_masks(audio.subframe, header, bits);

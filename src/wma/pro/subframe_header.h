@@ -8,6 +8,7 @@
 #include "wma/pro/channel_groups.h"
 #include "wma/pro/lossless_header.h"
 #include "wma/pro/masks.h"
+#include "wma/pro/quant_index.h"
 
 namespace vemo::wma::pro {
 
@@ -49,8 +50,7 @@ struct SubframeHeader {
     State state = State::open;
     int plus_length = 0;
     int plus_done = 0;
-    int quant_direction = 0;  // 1 or -1 while the index goes on in further fields
-    int list_index = 0;       // of the channel whose mask is next
+    int list_index = 0;  // of the channel whose mask is next
   } progress;
 
   PlusField plus;
@@ -59,7 +59,7 @@ struct SubframeHeader {
 
   // For lossy subframes. When none of the channels is `coded`, only the groups and the masks are valid.
   ChannelGroups groups;
-  int quant_idx = 0;  // dB
+  QuantIndex quant_idx;
   bool vec_count_coded = false;
   std::array<ChannelHeader, max_channels> channels;
 };

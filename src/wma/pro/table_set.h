@@ -53,7 +53,6 @@ struct PlusSwitches {
   bool plus_skip = false;   // the layers' bits are passed over
   bool keep_channel_groups = false;
   bool reconstruction_off = false;
-  int window_limit = 0;  // base-plus: the longest overlap, in units of 10 ms; 0 for any
 };
 
 struct TableSet {

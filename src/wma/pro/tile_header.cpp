@@ -46,7 +46,7 @@ Status read_tools(zwmadp_plus_state& plus) {
   tile.peaks_coded = has_peaks;
   tile.base_plus_coded = has_base_plus;
   tile.fex_coded = has_fex;
-  if (has_base_plus) WMA_TRY(base_plus::read_header(*plus.bp, bits));
+  if (has_base_plus) WMA_TRY(base_plus::read_header(plus.bp->header, bits));
   if (has_fex) WMA_TRY(frequency_ext::read_global_params(plus, Domain::coding));
   // Without a tool that every subframe needs, the rest of the header waits for the frame's last.
   tile.globals_decoded = has_base_plus || has_fex;
