@@ -1,4 +1,4 @@
-#include "decoding.h"
+#include "wma/decoding.h"
 
 #include <random>
 

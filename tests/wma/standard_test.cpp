@@ -3,7 +3,7 @@
 #include <complex>
 #include <numbers>
 
-#include "decoding.h"
+#include "wma/decoding.h"
 
 namespace vemo::test {
 namespace {

@@ -1,0 +1,76 @@
+#include "engine/context.h"
+#include "engine_support.h"
+#include "support/byte_builder.h"
+#include "support/pcm.h"
+
+namespace vemo::test {
+namespace {
+
+// How many samples one worker draws from the whole file.
+int64_t samples_through_a_worker(const std::string& path) {
+  const Song song = open_song(path);
+  engine::vemo_worker& worker = song->workers[0];
+  EXPECT_TRUE(worker.ring.allocate());
+  worker.segment_end = INT64_MAX;
+  int64_t count = 0;
+  engine::Window window;
+  while (produce_window(&worker, worker.shape.window_bytes, &window, {"read"}) == VEMO_OK) {
+    count += worker.shape.hop_bytes / 2;
+  }
+  return count + std::ssize(window);
+}
+
+TEST(WmaPipeline, LosesNoSamples) {
+  const std::string path =
+      converted(small_song(), "small.wma", "ffmpeg -i $IN -t 20 -c:a wmav2 -b:a 24k $OUT");
+  EXPECT_EQ(samples_through_a_worker(path), std::ssize(ffmpeg_pcm(path)));
+  REQUIRE_VECTORS();
+  EXPECT_EQ(samples_through_a_worker(vector_path("wma/v2-44k-stereo-96k.wma")), 184320);
+  EXPECT_EQ(samples_through_a_worker(vector_path("wma/v2-8k-mono-one-byte-packets.asf")), 217088);
+}
+
+TEST(WmaPipeline, APayloadMayHoldMoreThanTheRing) {
+  // Packets of one byte, each a silent frame of 512 samples, which ffmpeg copies into payloads of 4096.
+  constexpr int packets = 8192;
+  ByteBuilder wav;
+  wav.text("RIFF").u32le(48 + packets).text("WAVEfmt ").u32le(28);
+  wav.u16le(ZCMN_FORMAT_WMA_V2).u16le(1).u32le(8000).u32le(16).u16le(1).u16le(16).u16le(10).zeros(10);
+  wav.text("data").u32le(packets).zeros(packets);
+  const std::string path =
+      converted(saved("silence.wav", wav.bytes()), "silence.wma", "ffmpeg -i $IN -c copy $OUT");
+  EXPECT_EQ(samples_through_a_worker(path), (packets - 1) * 512);
+}
+
+TEST(WmaPipeline, FindsTheDesignedHighlight) {
+  for (const char* command :
+       {"ffmpeg -i $IN -c:a wmav2 -b:a 128k $OUT", "ffmpeg -i $IN -c:a wmav1 -ar 22050 -b:a 64k $OUT",
+        "ffmpeg -f lavfi -i testsrc=s=32x32:r=5:d=150 -i $IN -c:v wmv2 -c:a wmav2 -ar 22050 -b:a 48k $OUT"}) {
+    expect_designed_highlight("designed.asf", command, 2000);
+  }
+}
+
+TEST(WmaPipeline, AnalysesLongFilesOfOtherEncoders) {
+  REQUIRE_VECTORS();
+  for (const char* name : {"wma/v2-32k-stereo-32k-long.wma", "wma/v1-22k-mono-20k-lpc-long.asf"}) {
+    const Analysis analysis = analyse_song(vector_path(name));
+    EXPECT_EQ(analysis.state, VEMO_STATE_FINISHED) << name;
+    EXPECT_GT(analysis.highlight_ms, 0) << name;
+    EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
+    EXPECT_EQ(analysis.log.find("corruption"), std::string::npos) << analysis.log;
+  }
+}
+
+TEST(WmaPipeline, RefusesWhatItCannotAnalyse) {
+  const std::pair<const char*, int> cases[] = {
+      {"-f lavfi -i sine=r=8000 -c:a wmav2 -b:a 24k", VEMO_OK},
+      {"-f lavfi -i sine=r=7999 -c:a wmav2 -b:a 24k", VEMO_UNSUPPORTED},
+      {"-f lavfi -i sine -c:a mp2", VEMO_UNSUPPORTED},
+      {"-f lavfi -i testsrc=s=32x32 -c:v wmv2", VEMO_CANNOT_OPEN}};
+  for (const auto& [options, error] : cases) {
+    EXPECT_EQ(analyse_song(made("short.asf", std::string("ffmpeg ") + options + " -t 1 $OUT")).error, error)
+        << options;
+  }
+}
+
+}  // namespace
+}  // namespace vemo::test
