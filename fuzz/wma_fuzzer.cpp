@@ -2,6 +2,7 @@
 // from its usual place, and all that follows is packets.
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "common/bytes.h"
@@ -79,10 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!decoder) return 0;
   const size_t payload_size = data[5] & 1 ? data[5] : descriptor.block_align;
 
-  const Bytes file(data, size);
-  const auto data_chunk = std::ranges::search(file, std::string_view("data"));
-  const Bytes packets =
-      file.subspan(std::min<size_t>(data_chunk ? data_chunk.end() - file.begin() + 4 : header_size, size));
+  const size_t data_chunk = std::string_view(reinterpret_cast<const char*>(data), size).find("data");
+  const Bytes packets = Bytes(data, size).subspan(data_chunk < size - 8 ? data_chunk + 8 : header_size);
   // The whole, and then as after a seek to the second packet.
   for (size_t start : {size_t{0}, size_t{descriptor.block_align}}) {
     for (int64_t left = pcm_limit >> (start > 0 ? 3 : 0); start < packets.size() && left > 0;

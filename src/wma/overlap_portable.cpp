@@ -6,7 +6,7 @@ namespace {
 
 // The earlier sample is the imaginary part, the later one the real part.
 template <int Shift>
-VEMO_INLINE Complex<Wrapping> overlap(int32_t a, int32_t b, Rotations window, int i) {
+VEMO_INLINE Point overlap(int32_t a, int32_t b, Rotations window, int i) {
   return turn_back<Rounding::down, Shift>({b, a}, window.cos[i], window.sin[i]);
 }
 

@@ -10,27 +10,29 @@ namespace vemo::wma {
 
 enum class Rounding : uint8_t { down, nearest };
 
-// Of single values or of vectors, either with wrapping operators.
-template <typename T>
-struct Complex {
-  T re;
-  T im;
-
-  VEMO_INLINE friend Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
-  VEMO_INLINE friend Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
+struct Point {
+  Wrapping re;
+  Wrapping im;
 };
 
+// From a and b to a + b and a - b, for points or vectors of them.
+template <typename P>
+VEMO_INLINE void butterfly(P& a, P& b) {
+  const P difference = {a.re - b.re, a.im - b.im};
+  a = {a.re + b.re, a.im + b.im};
+  b = difference;
+}
+
 // The four-point Fourier transform, in place.
-template <typename T>
-VEMO_INLINE void butterfly(Complex<T>& a, Complex<T>& b, Complex<T>& c, Complex<T>& d) {
-  const Complex<T> even_sum = a + c;
-  const Complex<T> even_difference = a - c;
-  const Complex<T> odd_sum = b + d;
-  const Complex<T> odd_difference = b - d;
-  a = even_sum + odd_sum;
-  b = {even_difference.re + odd_difference.im, even_difference.im - odd_difference.re};
-  c = even_sum - odd_sum;
-  d = {even_difference.re - odd_difference.im, even_difference.im + odd_difference.re};
+template <typename P>
+VEMO_INLINE void butterfly(P (&z)[4]) {
+  butterfly(z[0], z[2]);
+  butterfly(z[1], z[3]);
+  butterfly(z[0], z[1]);
+  const P first = {z[2].re + z[3].im, z[2].im - z[3].re};
+  z[3] = {z[2].re - z[3].im, z[2].im + z[3].re};
+  z[2] = z[1];
+  z[1] = first;
 }
 
 template <Rounding Mode, int Shift>
@@ -41,7 +43,7 @@ VEMO_INLINE int32_t narrow(int64_t product) {
 
 // z * (cosine - j sine) >> Shift, for a Shift of at most 32.
 template <Rounding Mode, int Shift = 31>
-VEMO_INLINE Complex<Wrapping> turn_back(Complex<Wrapping> z, int32_t cosine, int32_t sine) {
+VEMO_INLINE Point turn_back(Point z, int32_t cosine, int32_t sine) {
   return {narrow<Mode, Shift>(wrap_add(mul_wide(z.re.value, cosine), mul_wide(z.im.value, sine))),
           narrow<Mode, Shift>(wrap_sub(mul_wide(z.im.value, cosine), mul_wide(z.re.value, sine)))};
 }

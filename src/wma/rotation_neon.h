@@ -3,16 +3,10 @@
 
 #include <arm_neon.h>
 
+#include "common/neon_points.h"
 #include "wma/rotation.h"
 
 namespace vemo::wma::neon {
-
-using Complex4 = Complex<int32x4_t>;
-
-VEMO_INLINE int32x4_t reversed(int32x4_t v) {
-  const int32x4_t pairs_swapped = vrev64q_s32(v);
-  return vextq_s32(pairs_swapped, pairs_swapped, 2);
-}
 
 template <Rounding Mode, int Shift>
 VEMO_INLINE int32x4_t narrow(int64x2_t low, int64x2_t high) {

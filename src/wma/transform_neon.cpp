@@ -7,13 +7,6 @@
 namespace vemo::wma::neon {
 namespace {
 
-VEMO_INLINE Complex4 load(const int32_t* re, int points) { return {vld1q_s32(re), vld1q_s32(re + points)}; }
-
-VEMO_INLINE void store(int32_t* re, int points, Complex4 z) {
-  vst1q_s32(re, z.re);
-  vst1q_s32(re + points, z.im);
-}
-
 template <Rounding Mode, int Shift>
 VEMO_INLINE Complex4 turn_back_at(Complex4 z, Rotations twiddles, int n) {
   return turn_back<Mode, Shift>(z, vld1q_s32(twiddles.cos + n), vld1q_s32(twiddles.sin + n));
@@ -26,8 +19,8 @@ VEMO_INLINE Complex4 scaled_down(Complex4 z) {
 
 template <int Bits>
 VEMO_INLINE void load_butterfly(const int32_t* from, int points, Complex4 (&z)[4]) {
-  for (int k = 0; k < 4; ++k) z[k] = scaled_down<Bits>(load(from + k * (points >> 2), points));
-  butterfly(z[0], z[1], z[2], z[3]);
+  for (int k = 0; k < 4; ++k) z[k] = scaled_down<Bits>(load_points(from + k * (points >> 2), points));
+  butterfly(z);
 }
 
 // Both ends at once, since each has the other's imaginary parts.
@@ -36,8 +29,10 @@ void pre_fft(const int32_t* x, int points, Rotations twiddles, int32_t* z) {
   for (int low = 0, high = points - 4; low < high; low += 4, high -= 4) {
     const int32x4x2_t front = vld2q_s32(x + 2 * low);
     const int32x4x2_t back = vld2q_s32(x + 2 * high);
-    store(z + low, points, turn_back_at<Mode, 32>({front.val[0], reversed(back.val[1])}, twiddles, low));
-    store(z + high, points, turn_back_at<Mode, 32>({back.val[0], reversed(front.val[1])}, twiddles, high));
+    store_points(z + low, points,
+                 turn_back_at<Mode, 32>({front.val[0], reversed(back.val[1])}, twiddles, low));
+    store_points(z + high, points,
+                 turn_back_at<Mode, 32>({back.val[0], reversed(front.val[1])}, twiddles, high));
   }
 }
 
@@ -68,9 +63,9 @@ void middle_stage(const int32_t* from, int32_t* to, int points, int stride, cons
     for (const int32_t* end = from + stride; from != end; from += 4, to += 4) {
       Complex4 z[4];
       load_butterfly<2>(from, points, z);
-      store(to, points, z[0]);
+      store_points(to, points, z[0]);
       for (int k = 1; k < 4; ++k) {
-        store(to + k * stride, points, turn_back<Mode>(z[k], factor(2 * k - 2), factor(2 * k - 1)));
+        store_points(to + k * stride, points, turn_back<Mode>(z[k], factor(2 * k - 2), factor(2 * k - 1)));
       }
     }
   }
@@ -81,16 +76,17 @@ void last_stage_of_4(int32_t* values, int points) {
   for (int q = 0; q < quarter; q += 4) {
     Complex4 z[4];
     load_butterfly<1>(values + q, points, z);
-    for (int k = 0; k < 4; ++k) store(values + q + k * quarter, points, z[k]);
+    for (int k = 0; k < 4; ++k) store_points(values + q + k * quarter, points, z[k]);
   }
 }
 
 void last_stage_of_2(int32_t* values, int points) {
   for (int q = 0, half = points / 2; q < half; q += 4) {
-    const Complex4 a = load(values + q, points);
-    const Complex4 b = load(values + q + half, points);
-    store(values + q, points, a + b);
-    store(values + q + half, points, a - b);
+    Complex4 a = load_points(values + q, points);
+    Complex4 b = load_points(values + q + half, points);
+    butterfly(a, b);
+    store_points(values + q, points, a);
+    store_points(values + q + half, points, b);
   }
 }
 
@@ -111,8 +107,8 @@ template <Rounding Mode>
 uint32_t post_fft(const int32_t* z, int points, Rotations twiddles, int32_t* x) {
   int32x4_t magnitudes = vdupq_n_s32(0);
   for (int low = 0, high = points - 4; low < high; low += 4, high -= 4) {
-    const Complex4 front = turn_back_at<Mode, 31>(load(z + low, points), twiddles, low);
-    const Complex4 back = turn_back_at<Mode, 31>(load(z + high, points), twiddles, high);
+    const Complex4 front = turn_back_at<Mode, 31>(load_points(z + low, points), twiddles, low);
+    const Complex4 back = turn_back_at<Mode, 31>(load_points(z + high, points), twiddles, high);
     vst2q_s32(x + 2 * low, (int32x4x2_t{front.re, vnegq_s32(reversed(back.im))}));
     vst2q_s32(x + 2 * high, (int32x4x2_t{back.re, vnegq_s32(reversed(front.im))}));
     magnitudes |= vabsq_s32(front.re) | vabsq_s32(front.im) | vabsq_s32(back.re) | vabsq_s32(back.im);

@@ -1,6 +1,5 @@
 // The FFT is Stockham's, in radix 4: each stage reads one array and writes the other, and the result comes
-// out in order. A stage works on `Stride` interleaved transforms; as a constant it lets the compiler
-// vectorise.
+// out in order. A stage works on `stride` interleaved transforms.
 #include <algorithm>
 
 #include "wma/rotation.h"
@@ -9,15 +8,16 @@
 namespace vemo::wma::portable {
 namespace {
 
-using Point = Complex<Wrapping>;
-
-constexpr int largest_stride = 1024;
-
 // Always rounded: the bias of truncation would add up over the stages, all of it in the first output.
 template <int Bits>
-VEMO_INLINE Point scaled_down(Wrapping re, Wrapping im) {
+VEMO_INLINE Point scaled_down(const int32_t* at, int points) {
   constexpr int32_t half = 1 << (Bits - 1);
-  return {(re + half) >> Bits, (im + half) >> Bits};
+  return {wrap_add(at[0], half) >> Bits, wrap_add(at[points], half) >> Bits};
+}
+
+VEMO_INLINE void store(int32_t* at, int points, Point z) {
+  at[0] = z.re.value;
+  at[points] = z.im.value;
 }
 
 template <Rounding Mode, int Shift>
@@ -39,65 +39,77 @@ VEMO_INLINE void pre_fft(const int32_t* __restrict x, int points, Rotations twid
   turn_all<Mode, 32>(re, im, points, twiddles);
 }
 
-template <Rounding Mode, int Stride>
-VEMO_INLINE void twiddled_stage(const int32_t* __restrict from, int32_t* __restrict re,
-                                int32_t* __restrict im, int points, const int32_t* __restrict twiddles) {
-  const int quarter = points / 4;
-  const int count = quarter / Stride;
-  for (int p = 0; p < count; ++p) {
-    for (int q = 0; q < Stride; ++q) {
-      Point z[4];
-      for (int k = 0; k < 4; ++k) {
-        const int32_t* source = from + Stride * p + q + k * quarter;
-        z[k] = scaled_down<2>(source[0], source[points]);
-      }
-      butterfly(z[0], z[1], z[2], z[3]);
-      for (int k = 1; k < 4; ++k) {
-        z[k] = turn_back<Mode>(z[k], twiddles[(2 * k - 2) * count + p], twiddles[(2 * k - 1) * count + p]);
-      }
-      for (int k = 0; k < 4; ++k) {
-        re[Stride * (4 * p + k) + q] = z[k].re.value;
-        im[Stride * (4 * p + k) + q] = z[k].im.value;
-      }
-    }
+// Butterfly p of transform q.
+template <Rounding Mode>
+VEMO_INLINE void twiddled_butterfly(const int32_t* from, int32_t* to, int points, int stride,
+                                    const int32_t* twiddles, int p, int q) {
+  const int count = points / 4 / stride;
+  Point z[4];
+  for (int k = 0; k < 4; ++k) z[k] = scaled_down<2>(from + stride * p + q + k * (points / 4), points);
+  butterfly(z);
+  for (int k = 1; k < 4; ++k) {
+    z[k] = turn_back<Mode>(z[k], twiddles[(2 * k - 2) * count + p], twiddles[(2 * k - 1) * count + p]);
+  }
+  for (int k = 0; k < 4; ++k) store(to + stride * (4 * p + k) + q, points, z[k]);
+}
+
+// While the transforms are too few to fill a vector, the compiler is to vectorise along them.
+template <Rounding Mode, int... Q>
+VEMO_INLINE void early_stage(const int32_t* from, int32_t* to, int points, const int32_t* twiddles) {
+  constexpr int stride = sizeof...(Q);
+  const int count = points / 4 / stride;
+  VEMO_INDEPENDENT
+  for (int p = 0; p < count; ++p) (twiddled_butterfly<Mode>(from, to, points, stride, twiddles, p, Q), ...);
+}
+
+template <Rounding Mode>
+VEMO_INLINE void later_stage(const int32_t* from, int32_t* to, int points, int stride,
+                             const int32_t* __restrict twiddles) {
+  for (int p = 0; p < points / 4 / stride; ++p) {
+    VEMO_INDEPENDENT
+    for (int q = 0; q < stride; ++q) twiddled_butterfly<Mode>(from, to, points, stride, twiddles, p, q);
   }
 }
 
 // The last stage needs no twiddles, works in place and drops one bit less than the others.
-template <int Stride>
-VEMO_INLINE void last_stage_of_4(int32_t* values) {
-  for (int q = 0; q < Stride; ++q) {
+VEMO_INLINE void last_stage_of_4(int32_t* values, int points) {
+  const int quarter = points / 4;
+  VEMO_INDEPENDENT
+  for (int q = 0; q < quarter; ++q) {
     Point z[4];
-    for (int k = 0; k < 4; ++k) z[k] = scaled_down<1>(values[k * Stride + q], values[(4 + k) * Stride + q]);
-    butterfly(z[0], z[1], z[2], z[3]);
-    for (int k = 0; k < 4; ++k) {
-      values[k * Stride + q] = z[k].re.value;
-      values[(4 + k) * Stride + q] = z[k].im.value;
-    }
+    for (int k = 0; k < 4; ++k) z[k] = scaled_down<1>(values + q + k * quarter, points);
+    butterfly(z);
+    for (int k = 0; k < 4; ++k) store(values + q + k * quarter, points, z[k]);
   }
 }
 
-template <int Stride>
-VEMO_INLINE void last_stage_of_2(int32_t* values) {
-  for (int32_t* part : {values, values + 2 * Stride}) {
-    for (int q = 0; q < Stride; ++q) {
-      const int32_t difference = wrap_sub(part[q], part[Stride + q]);
-      part[q] = wrap_add(part[q], part[Stride + q]);
-      part[Stride + q] = difference;
-    }
+VEMO_INLINE void last_stage_of_2(int32_t* values, int points) {
+  const int half = points / 2;
+  VEMO_INDEPENDENT
+  for (int q = 0; q < half; ++q) {
+    Point a = {values[q], values[points + q]};
+    Point b = {values[half + q], values[points + half + q]};
+    butterfly(a, b);
+    store(values + q, points, a);
+    store(values + half + q, points, b);
   }
 }
 
-template <Rounding Mode, int Stride = 1>
-VEMO_INLINE int32_t* stages(int32_t* from, int32_t* to, int points, const int32_t* twiddles) {
-  const int length = points / Stride;
-  if constexpr (Stride < largest_stride) {
-    if (length > 4) {
-      twiddled_stage<Mode, Stride>(from, to, to + points, points, twiddles + fft_stage_offset(length));
-      return stages<Mode, 4 * Stride>(to, from, points, twiddles);
+template <Rounding Mode>
+VEMO_INLINE int32_t* fft(int32_t* from, int points, const int32_t* twiddles) {
+  int32_t* to = from + 2 * points;
+  int length = points;
+  for (int stride = 1; length > 4; length /= 4, stride *= 4, std::swap(from, to)) {
+    const int32_t* stage_twiddles = twiddles + fft_stage_offset(length);
+    if (stride == 1) {
+      early_stage<Mode, 0>(from, to, points, stage_twiddles);
+    } else if (stride == 4) {
+      early_stage<Mode, 0, 1, 2, 3>(from, to, points, stage_twiddles);
+    } else {
+      later_stage<Mode>(from, to, points, stride, stage_twiddles);
     }
   }
-  length == 4 ? last_stage_of_4<Stride>(from) : last_stage_of_2<Stride>(from);
+  length == 4 ? last_stage_of_4(from, points) : last_stage_of_2(from, points);
   return from;
 }
 
@@ -131,11 +143,11 @@ VEMO_CLONED void zwmad_pre_fft_std(const int32_t* x, int size, Rotations twiddle
 }
 
 VEMO_CLONED int32_t* zwmad_fft(int32_t* z, int points, const int32_t* twiddles) {
-  return stages<Rounding::nearest>(z, z + 2 * points, points, twiddles);
+  return fft<Rounding::nearest>(z, points, twiddles);
 }
 
 VEMO_CLONED int32_t* zwmad_fft_std(int32_t* z, int points, const int32_t* twiddles) {
-  return stages<Rounding::down>(z, z + 2 * points, points, twiddles);
+  return fft<Rounding::down>(z, points, twiddles);
 }
 
 VEMO_CLONED uint32_t zwmad_post_fft(int32_t* z, int size, Rotations twiddles, int32_t* x) {

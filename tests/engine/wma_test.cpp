@@ -36,8 +36,7 @@ TEST(WmaPipeline, APayloadMayHoldMoreThanTheRing) {
   wav.text("RIFF").u32le(48 + packets).text("WAVEfmt ").u32le(28);
   wav.u16le(ZCMN_FORMAT_WMA_V2).u16le(1).u32le(8000).u32le(16).u16le(1).u16le(16).u16le(10).fill(10);
   wav.text("data").u32le(packets).fill(packets);
-  const std::string path =
-      converted(saved("silence.wav", wav), "silence.wma", "ffmpeg -i $IN -c copy $OUT");
+  const std::string path = converted(saved("silence.wav", wav), "silence.wma", "ffmpeg -i $IN -c copy $OUT");
   EXPECT_EQ(samples_through_a_worker(path), (packets - 1) * 512);
 }
 
