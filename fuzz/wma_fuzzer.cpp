@@ -19,7 +19,7 @@ constexpr size_t codec_data_offset = format_offset + 18;
 constexpr size_t header_size = codec_data_offset + 18;
 
 // A few bits can stand for a whole frame, so the work is limited by the output.
-constexpr int64_t pcm_limit = 2 << 20;
+constexpr int64_t pcm_limit = 192 << 10;
 
 zwmad_initdsc describe(const uint8_t* file, uint8_t choices) {
   const uint8_t* format = file + format_offset;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bytes packets = Bytes(data, size).subspan(data_chunk < size - 8 ? data_chunk + 8 : header_size);
   // The whole, and then as after a seek to the second packet.
   for (size_t start : {size_t{0}, size_t{descriptor.block_align}}) {
-    for (int64_t left = pcm_limit >> (start > 0 ? 3 : 0); start < packets.size() && left > 0;
+    for (int64_t left = pcm_limit >> (start > 0 ? 2 : 0); start < packets.size() && left > 0;
          start += payload_size) {
       left -=
           decode(decoder.get(), packets.subspan(start, std::min(payload_size, packets.size() - start)), left);

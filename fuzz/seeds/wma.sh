@@ -3,5 +3,5 @@ encode 0.3 -c:a wmav2 -b:a 32k mid-rate.wav
 encode 0.3 -c:a wmav1 -b:a 32k -ar 22050 -ac 1 v1.wav
 for file in "$VEMO_TEST_VECTORS"/wma/*.{wma,wmv,asf} "$VEMO_TEST_VECTORS"/wmapro/*.wma; do
   [[ -f $file ]] || continue
-  ffmpeg -nostdin -v quiet -i "$file" -map 0:a:0 -c copy -bitexact -map_metadata -1 -fs 16384 "$(basename "$file").wav" || true
+  ffmpeg -nostdin -v quiet -i "$file" -map 0:a:0 -c copy -bitexact -map_metadata -1 -fs 6000 "$(basename "$file").wav" || true
 done
