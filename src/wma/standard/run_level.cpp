@@ -18,14 +18,8 @@ constexpr int32_t end_of_block_run = 1 << 20;
 // The sign bit is 1 for positive.
 VEMO_INLINE int32_t sign_from(uint32_t bit) { return static_cast<int32_t>(bit & 1) - 1; }
 
-VEMO_INLINE Pair vld_get_nxt_rundec(const RunLevelSyntax& syntax, const Shortcut* shortcuts, BitInput& bits) {
-  const uint32_t word = bits.word();
-  const Shortcut& shortcut = shortcuts[word >> (32 - shortcut_bits)];
-  if (const int length = shortcut.length; length != 0) [[likely]] {
-    bits.skip(length);
-    return {shortcut.run, shortcut.level, sign_from(std::rotl(word, length))};
-  }
-  const Symbol symbol = vld_huffdec(syntax.code.huff_tbl + shortcut.run, word, shortcut.level);
+VEMO_INLINE Pair read_rare_pair(const RunLevelSyntax& syntax, const Shortcut& shortcut, BitInput& bits) {
+  const Symbol symbol = vld_huffdec(syntax.code.huff_tbl + shortcut.run, bits.word(), shortcut.level);
   bits.skip(symbol.length);
   if (const int pair = symbol.value - first_pair_symbol; pair >= 0) {
     return {syntax.code.run_tbl[pair], syntax.code.level_tbl[pair], sign_from(bits.read(1))};
@@ -34,6 +28,21 @@ VEMO_INLINE Pair vld_get_nxt_rundec(const RunLevelSyntax& syntax, const Shortcut
   const int32_t level = bits.number(syntax.esc_level_bits);
   const int32_t run = bits.number(syntax.esc_run_bits);
   return {run, level, sign_from(bits.read(1))};
+}
+
+// `word` has the next bits at its top, before and after. One that was loaded lasts for two pairs.
+VEMO_INLINE Pair vld_get_nxt_rundec(const RunLevelSyntax& syntax, const Shortcut* shortcuts, BitInput& bits,
+                                    uint32_t& word) {
+  static_assert(2 * (shortcut_bits + 1) <= BitInput::max_width);
+  const Shortcut& shortcut = shortcuts[word >> (32 - shortcut_bits)];
+  if (const int length = shortcut.length; length != 0) [[likely]] {
+    bits.skip(length);
+    word = std::rotl(word, length);
+    return {shortcut.run, shortcut.level, sign_from(word)};
+  }
+  const Pair pair = read_rare_pair(syntax, shortcut, bits);
+  word = bits.word();
+  return pair;
 }
 
 // Hands each pair that lands before `end` to store(position, pair). One that lands before `limit` merely ends
@@ -45,18 +54,24 @@ VEMO_INLINE Status vld_dec_runlevel(const RunLevelSyntax& syntax, int end, int l
   BitInput bits = input;
   Status status = Status::ok;
   int next = position;
-  while (next < end) {
-    const Pair pair = vld_get_nxt_rundec(syntax, shortcuts, bits);
+  const auto take_pair = [&](uint32_t & word) __attribute__((always_inline)) {
+    const Pair pair = vld_get_nxt_rundec(syntax, shortcuts, bits, word);
     status = bits.commit();
     if (status != Status::ok) [[unlikely]] {
-      break;
+      return false;
     }
     next += pair.run;
     if (next >= end) [[unlikely]] {
       if (next >= limit && pair.run != end_of_block_run) status = Status::corrupt;
-      break;
+      return false;
     }
     store(next++, pair);
+    return next < end;
+  };
+  for (bool goes_on = next < end; goes_on;) {
+    uint32_t word = bits.word();
+    goes_on = take_pair(word);
+    if (goes_on) goes_on = take_pair(word);
   }
   position = next;
   input = bits;

@@ -27,11 +27,12 @@ constexpr Shortcut find_shortcut(const uint16_t* words, const uint16_t* runs, co
   const Symbol symbol = vld_huffdec(words, word);
   if (symbol.length > shortcut_bits) {
     uint16_t block = 0;
-    for (int used = 0; used < shortcut_bits; used += tree::step_width(used)) {
+    uint8_t used = 0;
+    for (; used + tree::step_width(used) <= shortcut_bits; used += tree::step_width(used)) {
       block += word << used >> (32 - tree::step_width(used));
       block += words[block];
     }
-    return {block, shortcut_bits, 0};
+    return {block, used, 0};
   }
   const int pair = symbol.value - first_pair_symbol;
   if (pair < 0 || levels[pair] > UINT8_MAX) return {0, 0, 0};

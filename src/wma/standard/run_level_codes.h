@@ -9,7 +9,7 @@ inline constexpr int escape_symbol = 0;
 inline constexpr int end_of_block_symbol = 1;
 inline constexpr int first_pair_symbol = 2;
 
-inline constexpr int shortcut_bits = 12;
+inline constexpr int shortcut_bits = 11;
 
 // What the next shortcut_bits tell. Nearly always that is a whole pair. Otherwise `length` is 0, and the walk
 // through the tree goes on at the block `run`, with `level` bits used.
