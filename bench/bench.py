@@ -34,6 +34,7 @@ ROWS = [
     Row("MP3", "song.mp3", "-b:a 192k", 13.3),
     Row("AAC", "song.aac", "-b:a 192k", 7.3),
     Row("M4A", "song.m4a", "-b:a 192k", 7.3),
+    Row("HE-AAC v2", "he-v2.aac", "-c copy", 14.6, vector="aac/ps-tones.aac", repeats=29, decode_options=("--sbr",)),
     Row("FLAC", "song.flac", "-sample_fmt s16", 11.1),
     Row("Vorbis", "song.ogg", "-c:a libvorbis -q:a 5", 11.1),
     Row("WMA", "song.wma", "-c:a wmav2 -b:a 128k", 6.4),

@@ -11,3 +11,11 @@ for file in "$VEMO_TEST_VECTORS"/aac/*.aac; do
   done
 done
 find . -empty -delete
+
+# Those with SBR also in each mode, which a last byte chooses: SBR and PS to stereo, SBR only, neither.
+for file in *sbr-*.aac *ps-*.aac; do
+  [[ -f $file ]] || continue
+  for choice in 7 2 0; do
+    { cat "$file" && printf '%b' "\\0$choice"; } >"mode-$choice-$file"
+  done
+done

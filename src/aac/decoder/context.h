@@ -9,6 +9,7 @@
 #include "aac/decoder/output.h"
 #include "aac/decoder/records.h"
 #include "aac/decoder/stereo.h"
+#include "aac/sbr/extension.h"
 #include "common/decoder_ops.h"
 #include "common/handle.h"
 #include "common/memory.h"
@@ -45,5 +46,6 @@ struct zaacd_ctx : vemo::Handle<vemo::magic_word("AACD")> {
   vemo::aac::ElementMap elements;
   vemo::aac::StreamShape shape{};
   vemo::aac::SignalState signal{};
+  vemo::aac::sbr::Extension sbr;
   vemo::AlignedOwned<vemo::aac::zaacd_work> work;
 };

@@ -11,7 +11,9 @@ namespace {
 int parse_block(zaacd_ctx& decoder, BitCursor& bits) {
   RawBlock& block = decoder.work->block;
   block.clear();
-  return zaacd_vld({Purpose::decoding, decoder.config.sample_rate}, bits, decoder.elements, block);
+  decoder.sbr.frame.clear();
+  return zaacd_vld({Purpose::decoding, decoder.config.sample_rate, &decoder.sbr}, bits, decoder.elements,
+                   block);
 }
 
 // Takes the stream's shape from the first block, and holds the later ones to it.
@@ -32,6 +34,7 @@ int check_shape(zaacd_ctx& decoder) {
 // From the bits of a frame to its quantised lines and side information.
 int read_frame(zaacd_ctx& decoder, BitCursor& bits) {
   if (decoder.config.bsac) return ZAAC_UNSUPPORTED;
+  if (!decoder.shape.is_known) zaacd_sbr_init_state(decoder.sbr);
   if (const int result = parse_block(decoder, bits)) return result;
   return check_shape(decoder);
 }
@@ -62,13 +65,21 @@ void synthesise_core(zaacd_ctx& decoder) {
   zaacd_ltp_update_x_rec(work.block, decoder.signal.filter_bank, decoder.signal.ltp_histories);
 }
 
-int extend_bandwidth(const zaacd_ctx& decoder) {
-  switch (decoder.config.sbr_mode) {
-    case ZAACD_NO_SBR: return ZAAC_OK;
-    case ZAACD_SBR_AND_PS:
-    case ZAACD_SBR_ONLY: return decoder.shape.has_sbr ? ZAAC_UNSUPPORTED : ZAAC_OK;
-    default: return ZAAC_BAD_STATE;
+int extend_bandwidth(zaacd_ctx& decoder, OutputFrame& frame) {
+  const uint32_t mode = decoder.config.sbr_mode;
+  if (mode == ZAACD_NO_SBR) return ZAAC_OK;
+  if (mode != ZAACD_SBR_AND_PS && mode != ZAACD_SBR_ONLY) return ZAAC_BAD_STATE;
+  if (!decoder.shape.has_sbr) return ZAAC_OK;
+  RawBlock& block = decoder.work->block;
+  if (mode == ZAACD_SBR_AND_PS && decoder.shape.has_ps) {
+    process_with_ps(decoder.sbr, block);
+  } else {
+    zaacd_sbr_proc_ch(decoder.sbr, block);
   }
+  frame.length *= 2;
+  frame.sample_rate *= 2;
+  frame.channels = block.channel_count;
+  return ZAAC_OK;
 }
 
 int deliver(zaacd_ctx& decoder, OutputFrame frame, zcmn_pcm_buf& pcm) {
@@ -87,9 +98,9 @@ int zaacd_decode(zaacd_ctx* decoder, const zcmn_bs_buf* input, zcmn_pcm_buf* pcm
   BitCursor bits = bits_of(*input);
   if (const int result = read_frame(*decoder, bits)) return result;
   synthesise_core(*decoder);
-  const OutputFrame frame = {frame_length, decoder->config.sample_rate, decoder->work->block.channel_count,
-                             slot_order};
-  if (const int result = extend_bandwidth(*decoder)) return result;
+  OutputFrame frame = {frame_length, decoder->config.sample_rate, decoder->work->block.channel_count,
+                       slot_order};
+  if (const int result = extend_bandwidth(*decoder, frame)) return result;
   if (const int result = deliver(*decoder, frame, *pcm)) return result;
   *status = {.has_pcm = 1,
              .bytes_consumed = bytes_consumed(bits, *input),

@@ -24,6 +24,7 @@ void zaacd_free_all(zaacd_ctx* decoder) { delete_handle<AlignedHeap>(decoder); }
 
 int prepare(zaacd_ctx& decoder, const zaacd_cfg& config) {
   decoder.config = config;
+  if (!decoder.sbr.allocate(config.sbr_mode)) return ZAAC_NO_MEMORY;
   if (const int result = zaacd_platform_init(decoder)) return result;
   return decoder.ops.ready(&decoder);
 }
@@ -51,4 +52,7 @@ void zaacd_delete(zaacd_ctx* decoder) {
   zaacd_free_all(decoder);
 }
 
-void zaacd_reset(zaacd_ctx* decoder) { decoder->signal = {}; }
+void zaacd_reset(zaacd_ctx* decoder) {
+  decoder->signal = {};
+  zaacd_sbr_init_state(decoder->sbr);
+}

@@ -2,6 +2,8 @@
 
 #include "aac/decoder/coupling.h"
 #include "aac/decoder/program_config.h"
+#include "aac/sbr/extension.h"
+#include "aac/sbr/payload.h"
 #include "vemo/aac.h"
 
 namespace vemo::aac {
@@ -148,7 +150,7 @@ class BlockParser {
     const uint32_t end = bits_.position() + 8 * count;
     while (bits_.position() < end) {
       const auto type = static_cast<Extension>(bits_.read(4));
-      if (type == Extension::sbr || type == Extension::sbr_with_crc) return sbr_payload(end);
+      if (type == Extension::sbr || type == Extension::sbr_with_crc) return sbr_payload(type, end);
       if (type == Extension::dynamic_range) {
         skip_dynamic_range(bits_);
       } else {
@@ -159,11 +161,21 @@ class BlockParser {
   }
 
   // The payload belongs to the element in slot_, and reaches up to the bit position `end`.
-  int sbr_payload(uint32_t end) {
+  int sbr_payload(Extension type, uint32_t end) {
     if (previous_ != ElementId::sce && previous_ != ElementId::cpe) return ZAAC_MALFORMED;
-    block_.has_sbr = !is_sizing();
-    bits_.seek(end);
-    return ZAAC_OK;
+    if (!setup_.sbr) {
+      bits_.seek(end);
+      return ZAAC_OK;
+    }
+    block_.has_sbr = true;
+    const sbr::Payload payload = {.slot = slot_,
+                                  .is_pair = previous_ == ElementId::cpe,
+                                  .has_crc = type == Extension::sbr_with_crc,
+                                  .end = end,
+                                  .rate_index = zaacd_rate_to_sfi(2 * setup_.sample_rate)};
+    const bool is_valid =
+        zaacd_sbr_extension_data(payload, bits_, setup_.sbr->state, setup_.sbr->frame, block_.has_ps);
+    return is_valid ? ZAAC_OK : ZAAC_MALFORMED;
   }
 
   const ParserSetup& setup_;

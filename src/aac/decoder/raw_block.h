@@ -11,9 +11,14 @@
 
 namespace vemo::aac {
 
+namespace sbr {
+struct Extension;
+}
+
 struct ParserSetup {
   Purpose purpose;
-  uint32_t sample_rate;  // of the core
+  uint32_t sample_rate;           // of the core
+  sbr::Extension* sbr = nullptr;  // without it SBR payloads are stepped over
 };
 
 // Parses one block into `block`, which must be clear. Returns a ZAAC code.
