@@ -68,6 +68,19 @@ WmaStream v3_stream(const zwmad_initdsc& descriptor, const std::vector<BitBuilde
   return stream;
 }
 
+ByteVector as_wav(const WmaStream& stream) {
+  const zwmad_initdsc& format = stream.descriptor;
+  ByteBuilder packets;
+  for (const ByteVector& payload : stream.payloads) packets.append(payload);
+  ByteBuilder file;
+  file.text("RIFF").u32le(56 + packets.size()).text("WAVEfmt ").u32le(36);
+  file.u16le(format.format_tag).u16le(format.channels).u32le(format.sample_rate).u32le(format.bytes_per_sec);
+  file.u16le(format.block_align).u16le(format.bits_per_sample).u16le(18);
+  file.u16le(format.bits_per_sample).u32le(format.channel_mask).u32le(0).u32le(format.adv_opts2);
+  file.u16le(format.enc_opts).u16le(format.adv_opts);
+  return file.text("data").u32le(packets.size()).append(packets);
+}
+
 DecodedWma decode_wma(zwmad_ctx* decoder, std::span<const ByteVector> payloads) {
   const LogCapture log;
   DecodedWma decoded;

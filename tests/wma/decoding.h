@@ -35,6 +35,9 @@ zwmad_initdsc wma_descriptor(uint32_t format_tag, uint32_t channels, uint32_t bi
 // subframe; what closes it is added here.
 WmaStream v3_stream(const zwmad_initdsc& descriptor, const std::vector<BitBuilder>& frames);
 
+// A version-3 stream as a WAV file, which ffmpeg can decode.
+ByteVector as_wav(const WmaStream& stream);
+
 struct DecodedWma {
   Samples samples;  // interleaved
   int channels = 0;
