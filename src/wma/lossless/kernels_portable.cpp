@@ -4,11 +4,10 @@
 namespace vemo::wma::lossless::portable {
 namespace {
 
-template <typename Entry>
-int32_t dot_product(const int16_t* coefs, const Entry* hist, int count) {
-  int32_t sum = 0;
-  for (int j = 0; j < count; ++j) sum = wrap_add(sum, wrap_mul<int32_t>(coefs[j], hist[j]));
-  return sum;
+int32_t dot_product(const int16_t* coefs, const int16_t* hist, int count) {
+  uint32_t sum = 0;
+  for (int j = 0; j < count; ++j) sum += static_cast<uint32_t>(coefs[j] * hist[j]);
+  return static_cast<int32_t>(sum);
 }
 
 int32_t zwmadp_lms_pred_16_for1(const int16_t* coefs, const int16_t* hist, int blocks) {
@@ -16,7 +15,9 @@ int32_t zwmadp_lms_pred_16_for1(const int16_t* coefs, const int16_t* hist, int b
 }
 
 int32_t zwmadl_lms_pred_32_for1(const int16_t* coefs, const int32_t* hist, int blocks) {
-  return dot_product(coefs, hist, 8 * blocks);
+  int32_t sum = 0;
+  for (int j = 0; j < 8 * blocks; ++j) sum = wrap_add(sum, wrap_mul<int32_t>(coefs[j], hist[j]));
+  return sum;
 }
 
 void zwmadl_lms_pred_32_for2(int16_t* __restrict coefs, const int16_t* __restrict upd, int count, int sign) {

@@ -78,6 +78,53 @@ void run_instants(zwmadl_mclms& filter, const zwmad_audio_obj& audio) {
   }
 }
 
+// The same for two coded channels at order 2, the usual case. Its window is too short to be worth sliding.
+template <typename Entry>
+void run_short_stereo(zwmadl_mclms& filter, Entry* lasting_hist, const zwmad_audio_obj& audio) {
+  constexpr int taps = 4;
+  const int shift = filter.shift;
+  std::array<int32_t, taps> hist;
+  std::array<int16_t, taps> upd;
+  std::array<std::array<int16_t, taps>, 2> coefs;
+  std::copy_n(lasting_hist + filter.recent, taps, hist.begin());
+  std::copy_n(&filter.upd[filter.recent], taps, upd.begin());
+  for (int c = 0; c < 2; ++c) std::copy_n(filter.coefs[c].begin(), taps, coefs[c].begin());
+  int16_t cross = filter.cross[1][0];
+
+  const auto finish = [&](int channel, int32_t residual, Wrapping sum) {
+    for (int j = 0; j < taps; ++j) {
+      int16_t& coef = coefs[channel][j];
+      sum += Wrapping(coef) * hist[j];
+      coef = static_cast<int16_t>(coef + sign_of(residual) * upd[j]);
+    }
+    return wrap_add(residual, (sum + rounding_for(shift)).value >> shift);
+  };
+  int32_t* second = audio.ch_info[1].coef;
+  for (int32_t& first : Samples(audio.ch_info[0].coef, audio.subframe.size)) {
+    const int32_t left = finish(0, first, 0);
+    const int32_t right = finish(1, *second, Wrapping(cross) * left);
+    cross = static_cast<int16_t>(cross + sign_of(*second) * sign_of(left));
+    hist = {history_entry<Entry>(left), history_entry<Entry>(right), hist[0], hist[1]};
+    upd = {static_cast<int16_t>(sign_of(left)), static_cast<int16_t>(sign_of(right)), upd[0], upd[1]};
+    first = left;
+    *second++ = right;
+  }
+
+  std::ranges::copy(hist, lasting_hist + filter.recent);
+  std::ranges::copy(upd, &filter.upd[filter.recent]);
+  for (int c = 0; c < 2; ++c) std::ranges::copy(coefs[c], filter.coefs[c].begin());
+  filter.cross[1][0] = cross;
+}
+
+template <auto Predict, auto Update, typename Entry>
+void run_with(zwmadl_mclms& filter, Entry* hist, const zwmad_audio_obj& audio) {
+  if (filter.order == 2 && audio.stream.channels == 2 && audio.ch_info[0].coded && audio.ch_info[1].coded) {
+    run_short_stereo(filter, hist, audio);
+  } else {
+    run_instants<Predict, Update>(filter, audio);
+  }
+}
+
 }  // namespace
 
 void zwmadl_mclms_predict_reset(zwmadl_mclms& filter, const MclmsWeights& weights, int channels) {
@@ -85,11 +132,11 @@ void zwmadl_mclms_predict_reset(zwmadl_mclms& filter, const MclmsWeights& weight
   filter = {weights, row_len, row_len};
 }
 
-void run_mclms(zwmadl_mclms& filter, const zwmad_audio_obj& audio) {
+VEMO_CLONED void run_mclms(zwmadl_mclms& filter, const zwmad_audio_obj& audio) {
   if (history_width(audio.stream.bits_per_sample) == HistoryWidth::narrow) {
-    run_instants<zwmadl_mclms_predict_dec_16, zwmadl_mclms_predict_updt_16>(filter, audio);
+    run_with<zwmadl_mclms_predict_dec_16, zwmadl_mclms_predict_updt_16>(filter, filter.hist16.data(), audio);
   } else {
-    run_instants<zwmadl_mclms_predict_dec_32, zwmadl_mclms_predict_updt_32>(filter, audio);
+    run_with<zwmadl_mclms_predict_dec_32, zwmadl_mclms_predict_updt_32>(filter, filter.hist32.data(), audio);
   }
 }
 

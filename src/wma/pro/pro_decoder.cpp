@@ -4,6 +4,7 @@
 
 #include "wma/pro/channel_transform.h"
 #include "wma/pro/coefficients.h"
+#include "wma/pro/lossless_subframe.h"
 #include "wma/pro/plus_layers.h"
 #include "wma/pro/scaling.h"
 
@@ -26,7 +27,7 @@ std::array<int, max_size_levels> zwmadp_set_sub_woofer_cut_offs(const StreamPara
 class ProDecoder final : public SubframeDecoder {
  public:
   ProDecoder(zwmad_audio_obj& audio, const TableSet& tables)
-      : audio_(audio), core_{audio}, plus_{audio, core_, tables} {}
+      : audio_(audio), core_{audio}, plus_{audio, core_, tables}, lossless_(audio, core_.header.lossless) {}
 
   Status set_up() {
     const StreamParams& stream = audio_.stream;
@@ -40,7 +41,7 @@ class ProDecoder final : public SubframeDecoder {
     zwmadp_init_bark_resample_matrix(stream, core_.header.bark_resample);
     lfe_cut_offs_ = zwmadp_set_sub_woofer_cut_offs(stream);
     const bool has_room = stream.rate_shift == 0 || work_buf_.allocate(stream.channels * stream.frame_size);
-    return has_room ? Status::ok : Status::no_memory;
+    return has_room && lossless_.allocate() ? Status::ok : Status::no_memory;
   }
 
   void reset() override {
@@ -77,18 +78,27 @@ class ProDecoder final : public SubframeDecoder {
   Status zwmadp_dec_sfrm_highrate(BitInput& bits) {
     if (state_ == State::header) {
       WMA_TRY(zwmad_vld_hdr_sfrm(audio_, core_.header, bits));
-      if (layers_ && !core_.header.is_lossless) WMA_TRY(layers_->after_header());
-      prepare_channels();
-      state_ = core_.header.is_lossless ? State::lossless : State::coefficients;
+      WMA_TRY(begin_values());
     }
     if (state_ == State::lossless) {
-      WMA_TRY(decode_lossless(bits));
+      WMA_TRY(lossless_.decode(bits));
     } else {
       WMA_TRY(read_coefficients(bits));
       WMA_TRY(reconstruct());
+      leave_work_buf();
     }
-    leave_work_buf();
     if (layers_) layers_->end_subframe();
+    return Status::ok;
+  }
+
+  Status begin_values() {
+    state_ = core_.header.is_lossless ? State::lossless : State::coefficients;
+    if (state_ == State::lossless) {
+      lossless_.begin();
+    } else {
+      if (layers_) WMA_TRY(layers_->after_header());
+      prepare_channels();
+    }
     return Status::ok;
   }
 
@@ -120,11 +130,6 @@ class ProDecoder final : public SubframeDecoder {
       std::copy_n(coef, audio_.subframe.size_adj, store_places_[c]);
       coef = store_places_[c];
     });
-  }
-
-  Status decode_lossless(BitInput&) {
-    if (core_.is_scaled) zwmad_post_scale_coeffs_v3(core_);
-    return Status::unsupported;
   }
 
   Status read_coefficients(BitInput& bits) {
@@ -187,6 +192,7 @@ class ProDecoder final : public SubframeDecoder {
   zwmad_audio_obj& audio_;
   Core core_;
   zwmadp_plus_state plus_;
+  LosslessSubframe lossless_;
   Owned<PlusLayers> layers_;  // null for a stream that is decoded without
   std::array<int, max_size_levels> lfe_cut_offs_{};
   AlignedBuffer<int32_t> work_buf_;  // at half rate: a frame for each channel

@@ -34,7 +34,8 @@ Planes test_signal(int channels, int length, int bits) {
     for (int c = 0; c < channels; ++c) {
       const double click = random() % 200 == 0 ? 0.3 : 0;
       const double noise = static_cast<double>(random() % 1001) / 1e6;
-      planes[c][i] = std::lround(scale * (0.2 * std::sin(0.02 * i) + 0.1 * std::sin(0.05 * i + c) + click + noise));
+      planes[c][i] =
+          std::lround(scale * (0.2 * std::sin(0.02 * i) + 0.1 * std::sin(0.05 * i + c) + click + noise));
     }
   }
   return planes;
@@ -65,7 +66,11 @@ void put_cascade(BitBuilder& bits, const std::vector<FilterShape>& filters) {
 }
 
 LmsModel::LmsModel(FilterShape shape, int bits, Samples coefs)
-    : shape_(shape), limit_(1 << (bits - 1)), coefs_(std::move(coefs)), history_(shape.order), updates_(shape.order) {
+    : shape_(shape),
+      limit_(1 << (bits - 1)),
+      coefs_(std::move(coefs)),
+      history_(shape.order),
+      updates_(shape.order) {
   coefs_.resize(shape.order);
 }
 
@@ -76,7 +81,8 @@ void LmsModel::set_fast(bool is_fast) {
 
 int32_t LmsModel::residual_of(int32_t sample) {
   const int32_t residual = sample - prediction(coefs_, history_, (1 << shape_.shift) / 2, shape_.shift);
-  for (int k = 0; k < shape_.order; ++k) coefs_[k] = static_cast<int16_t>(coefs_[k] + sign_of(residual) * updates_[k]);
+  for (int k = 0; k < shape_.order; ++k)
+    coefs_[k] = static_cast<int16_t>(coefs_[k] + sign_of(residual) * updates_[k]);
   push_newest(history_, std::clamp(sample, -limit_, limit_ - 1));
   push_newest(updates_, sign_of(sample) * (is_fast_ ? 16 : 8));
   updates_[shape_.order / 16] >>= 2;
@@ -167,10 +173,12 @@ void TileEncoder::predict_across(Planes& planes, int silent_channel) {
       Channel& channel = channels_[c];
       const int32_t cross = prediction(channel.cross_weights, now, (1 << shift) / 2, 0);
       const int sign = sign_of(planes[c][i] -= prediction(channel.weights, shared_history_, cross, shift));
-      for (size_t k = 0; k < channel.weights.size(); ++k) channel.weights[k] += sign * sign_of(shared_history_[k]);
+      for (size_t k = 0; k < channel.weights.size(); ++k)
+        channel.weights[k] += sign * sign_of(shared_history_[k]);
       for (int k = 0; k < c; ++k) channel.cross_weights[k] += sign * sign_of(now[k]);
     }
-    for (; !now.empty(); now.pop_back()) push_newest(shared_history_, std::clamp(now.back(), -limit, limit - 1));
+    for (; !now.empty(); now.pop_back())
+      push_newest(shared_history_, std::clamp(now.back(), -limit, limit - 1));
   }
 }
 

@@ -9,9 +9,12 @@ struct RealFile {
   size_t frames;
 };
 
-constexpr RealFile real_files[] = {
-    {"44k-16bit", 44975},          {"44k-16bit-music-cut", 428032},    {"44k-16bit-one-coded-channel", 156556},
-    {"44k-24bit-raw-tiles", 10143}, {"48k-24bit-zero-bits-cut", 16384}, {"48k-24bit-quiet", 92160}};
+constexpr RealFile real_files[] = {{"44k-16bit", 44975},
+                                   {"44k-16bit-music-cut", 428032},
+                                   {"44k-16bit-one-coded-channel", 156556},
+                                   {"44k-24bit-raw-tiles", 10143},
+                                   {"48k-24bit-zero-bits-cut", 16384},
+                                   {"48k-24bit-quiet", 92160}};
 
 std::string path_of(const std::string& name) { return vector_path("wmapro/lossless-" + name + ".wma"); }
 
@@ -31,7 +34,8 @@ TEST(Lossless, RealFilesEqualFfmpeg) {
 
 TEST(Lossless, RealFilesResumeAtAnyByte) {
   REQUIRE_VECTORS();
-  for (const char* name : {"44k-16bit", "44k-24bit-raw-tiles"}) expect_same_in_pieces(read_wma(path_of(name)));
+  for (const char* name : {"44k-16bit", "44k-24bit-raw-tiles"})
+    expect_same_in_pieces(read_wma(path_of(name)));
 }
 
 TEST(Lossless, AfterAResetOutputResumesAtAFlaggedPacket) {
@@ -116,9 +120,13 @@ TEST(Lossless, RoundTripsThatFfmpegConfirms) {
   const RoundTrip trips[] = {
       {"four filters", 1, 16, {.filters = {{256, 12}, {8, 10}, {24, 11}, {16, 12}}}},
       {"fixed stages", 2, 16, {.ac_coefs = {200, 30, 10, 1}, .decorrelate = true, .step = 3}},
-      {"three channels", 3, 16, {.ac_coefs = {256}, .multi_channel = {2, 9}, .zero_bits = 2}},
+      {"three channels", 3, 16, {.ac_coefs = {256}, .multi_channel = {6, 9}, .zero_bits = 2}},
       {"eight wide channels", 8, 24, {.ac_coefs = {250, 2}, .multi_channel = {8, 10}}},
-      {"an uncoded channel", 3, 16, {.multi_channel = {6, 12}}, {{{256, true}, {256, false, false, 1}}, {{512}}}},
+      {"an uncoded channel",
+       2,
+       16,
+       {.multi_channel = {2, 12}},
+       {{{256, true}, {256, false, false, 1}}, {{512}}}},
   };
   for (const RoundTrip& trip : trips) {
     SCOPED_TRACE(trip.name);
@@ -136,8 +144,15 @@ TEST(Lossless, RoundTripsOfTheOtherTools) {
       {"wide transients", 2, 24, {.ac_coefs = {256}, .mean_shift = 7, .transients = true}},
       {"short LPC behind a step", 2, 16, {.decorrelate = true, .step = 128, .lpc_order = 7}},
       {"long LPC", 1, 16, {.mean_shift = 0, .lpc_order = 32}},
-      {"sent coefficients", 3, 16, {.filters = {{24, 12}, {16, 6}}, .decorrelate = true, .multi_channel = {4, 9}, .send_coefs = true}},
-      {"the longest header", 8, 24, {.filters = {{256, 12}}, .multi_channel = {8, 12}, .send_coefs = true}, {{{512, true}}}},
+      {"sent coefficients",
+       3,
+       16,
+       {.filters = {{24, 12}, {16, 6}}, .decorrelate = true, .multi_channel = {4, 9}, .send_coefs = true}},
+      {"the longest header",
+       8,
+       24,
+       {.filters = {{256, 12}}, .multi_channel = {8, 12}, .send_coefs = true},
+       {{{512, true}}}},
       {"the Pro tag, and a raw reset tile", 2, 16, {}, {{{64, true, true}, {448}}}, ZCMN_FORMAT_WMA_PRO},
   };
   for (const RoundTrip& trip : trips) {
@@ -152,19 +167,19 @@ TEST(Lossless, ACorruptTileCostsOnlyItsPacket) {
   const std::string filter = "encountered bit stream corruption!";
   const std::string cascade = "1 0 000 0 000 0000000 0000 ";
   const std::pair<std::string, std::string> tiles[] = {
-      {"0 0 1 0 0", structure},                           // predicted, before any reset tile
-      {"1 1", usual},                                     // arithmetic coding
-      {"1 0 100 0100", usual},                            // AC filter: order 5
-      {"1 0 100 0000 1101", usual},                       // ... shift 13
-      {"1 0 001 0100", usual},                            // multi-channel filter: order 10
-      {"1 0 001 0000 1101", usual},                       // ... shift 13
-      {"1 0 001 0000 0100 1 101", structure},             // ... more fraction bits than the shift
-      {"1 0 000 0 100", structure},                       // five filters
-      {"1 0 000 0 000 0100000", filter},                  // order 264
-      {"1 0 000 0 000 0000000 1101", filter},             // shift 13
-      {cascade + "101 10000000", usual},                  // step 129
+      {"0 0 1 0 0", structure},                            // predicted, before any reset tile
+      {"1 1", usual},                                      // arithmetic coding
+      {"1 0 100 0100", usual},                             // AC filter: order 5
+      {"1 0 100 0000 1101", usual},                        // ... shift 13
+      {"1 0 001 0100", usual},                             // multi-channel filter: order 10
+      {"1 0 001 0000 1101", usual},                        // ... shift 13
+      {"1 0 001 0000 0100 1 101", structure},              // ... more fraction bits than the shift
+      {"1 0 000 0 100", structure},                        // five filters
+      {"1 0 000 0 000 0100000", filter},                   // order 264
+      {"1 0 000 0 000 0000000 1101", filter},              // shift 13
+      {cascade + "101 10000000", usual},                   // step 129
       {cascade + "101 00000000 0 1 1 00000 1101", usual},  // LPC shift 13
-      {"0 1 1 10000", usual},                             // sixteen zero bits
+      {"0 1 1 10000", usual},                              // sixteen zero bits
   };
   const Encoded sound = encode({"", 1, 16, {}, {{{512, true}}}});
   for (const auto& [digits, complaint] : tiles) {
@@ -182,7 +197,8 @@ TEST(Lossless, ACorruptTileCostsOnlyItsPacket) {
 TEST(Lossless, ATileMustHoldEveryChannel) {
   BitBuilder frame;
   frame.flag(false).put(0b10, 2).put(15, 4).put(7, 4).put(7, 4).flag(false);  // 512 against 256 and 256
-  const DecodedWma decoded = decode_wma(v3_stream(wma_descriptor(ZCMN_FORMAT_WMA_LOSSLESS, 2, 16, options), {frame.put(0b01, 2)}));
+  const DecodedWma decoded =
+      decode_wma(v3_stream(wma_descriptor(ZCMN_FORMAT_WMA_LOSSLESS, 2, 16, options), {frame.put(0b01, 2)}));
   EXPECT_EQ(decoded.log, "We encountered a bit stream corruption!\n");
   EXPECT_TRUE(decoded.samples.empty());
 }

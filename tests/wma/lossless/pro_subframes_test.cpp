@@ -7,10 +7,10 @@
 namespace vemo::test {
 namespace {
 
-// Frames of 512 samples in up to four subframes.
+// At 96 kHz: frames of 1024 samples in up to four subframes.
 constexpr uint32_t plain_options = 0x16;
 constexpr uint32_t lpc_options = 0x116;
-constexpr int frame_size = 512;
+constexpr int frame_size = 1024;
 constexpr int first_order_coef = 58;  // Q6
 constexpr int lpc_order = 6;
 
@@ -45,7 +45,8 @@ Samples folded_signal(const Samples& signal, const std::vector<Subframe>& subfra
   Samples result = signal;
   int boundary = subframes[0].size;
   for (size_t s = 1; s < subframes.size(); boundary += subframes[s++].size) {
-    const int length = subframes[s].overlaps_at_start() ? std::min(subframes[s - 1].size, subframes[s].size) : 0;
+    const int length =
+        subframes[s].overlaps_at_start() ? std::min(subframes[s - 1].size, subframes[s].size) : 0;
     for (int j = 0; j < length / 2; ++j) {
       const double angle = std::numbers::pi / 2 * (0.5 * length - j - 0.5) / length;
       const double before = signal[boundary - 1 - j];
@@ -138,13 +139,20 @@ class SubframeEncoder {
 BitBuilder frame_header(std::span<const Subframe> subframes, bool is_first) {
   BitBuilder bits;
   bits.flag(true);  // the channels are cut alike
-  for (int left = frame_size; left > frame_size / 4; left -= subframes[0].size, subframes = subframes.subspan(1)) {
+  for (int left = frame_size; left > frame_size / 4;
+       left -= subframes[0].size, subframes = subframes.subspan(1)) {
     const int size = subframes[0].size;
     bits.flag(size < frame_size).put(size == frame_size / 4, size < frame_size);
   }
-  bits.flag(false).flag(is_first);  // no mixing matrix
-  if (is_first) bits.flag(true).put(frame_size / 2, 10).flag(false);  // the output starts with the frame
+  bits.flag(false).flag(is_first);                                    // no mixing matrix
+  if (is_first) bits.flag(true).put(frame_size / 2, 11).flag(false);  // the output starts with the frame
   return bits;
+}
+
+zwmad_initdsc descriptor_for(int bits, uint32_t options) {
+  zwmad_initdsc descriptor = wma_descriptor(ZCMN_FORMAT_WMA_PRO, 3, bits, options);
+  descriptor.sample_rate = 96000;
+  return descriptor;
 }
 
 WmaStream encode(const ProTrip& trip, const Planes& signal) {
@@ -156,17 +164,18 @@ WmaStream encode(const ProTrip& trip, const Planes& signal) {
     if (start % frame_size == 0) frames.push_back(frame_header(std::span(trip.subframes).subspan(s), s == 0));
     encoder.put(frames.back(), trip.subframes[s], planes, start);
   }
-  return packed_stream(wma_descriptor(ZCMN_FORMAT_WMA_PRO, 3, trip.bits, trip.options), frames);
+  return packed_stream(descriptor_for(trip.bits, trip.options), frames);
 }
 
 // The second half of the last subframe waits for an overlap.
 constexpr int signal_length = 4 * frame_size;
 constexpr size_t finished_length = signal_length - frame_size / 2;
 
-const std::vector<Subframe> pure_run = {{256, pure}, {128, continued}, {128, continued}, {512, continued},
-                                        {256, pure}, {256, continued}, {512, continued}};
-const std::vector<Subframe> every_kind = {{256, pure}, {256, leaving}, {128, mixed}, {256, raw},      {128, mixed},
-                                          {256, entering}, {128, pure}, {128, leaving}, {512, mixed}};
+const std::vector<Subframe> pure_run = {{512, pure}, {256, continued}, {256, continued}, {1024, continued},
+                                        {512, pure}, {512, continued}, {1024, continued}};
+const std::vector<Subframe> every_kind = {{512, pure}, {512, leaving}, {256, mixed},
+                                          {512, raw},  {256, mixed},   {512, entering},
+                                          {256, pure}, {256, leaving}, {1024, mixed}};
 
 Planes signal_for(int bits) {
   Planes signal = test_signal(2, signal_length, bits);
@@ -175,7 +184,8 @@ Planes signal_for(int bits) {
 }
 
 TEST(ProLossless, RoundTrips) {
-  // Folding rounds, raw samples lose a bit and the overlap truncates; a step adds its size times the root of 2.
+  // Folding rounds, raw samples lose a bit and the overlap truncates; a step adds its size times the root
+  // of 2.
   const ProTrip trips[] = {
       {"pure, which ignores the step", 16, plain_options, 9, 0, pure_run},
       {"pure and wide", 24, plain_options, 1, 0, pure_run},
@@ -201,7 +211,6 @@ TEST(ProLossless, RoundTrips) {
 TEST(ProLossless, HalfRateGivesTheMeanOfEachPair) {
   Planes signal = signal_for(16);
   WmaStream stream = encode({"", 16, plain_options, 1, 0, pure_run}, signal);
-  stream.descriptor.sample_rate = 96000;
   stream.descriptor.full_rate = 0;
   for (Samples& plane : signal) {
     for (int i = 0; i < signal_length / 2; ++i) plane[i] = (plane[2 * i] + plane[2 * i + 1]) >> 1;
@@ -222,7 +231,7 @@ TEST(ProLossless, RefusesWhatCannotBeDecoded) {
   for (const auto& [name, digits] : subframes) {
     BitBuilder frame = frame_header({{{frame_size, mixed}}}, false).put(0b01, 2);
     for (const char digit : digits) frame.put(digit == '1', digit != ' ');
-    const DecodedWma decoded = decode_wma(v3_stream(wma_descriptor(ZCMN_FORMAT_WMA_PRO, 3, 16, plain_options), {frame}));
+    const DecodedWma decoded = decode_wma(v3_stream(descriptor_for(16, plain_options), {frame}));
     EXPECT_EQ(decoded.log, "We encountered a bit stream corruption!\n") << name;
     EXPECT_TRUE(decoded.samples.empty()) << name;
   }
