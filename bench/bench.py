@@ -27,6 +27,7 @@ class Row:
     vector: str = ""  # the input, where no encoder is at hand; otherwise the song
     repeats: int = 0  # of that input
     decode_options: tuple | None = None  # to measure vemo-decode instead of vemo-highlight
+    packets: int = 0  # to take from a vector that ends in a cut packet
 
 
 ROWS = [
@@ -38,7 +39,15 @@ ROWS = [
     Row("FLAC", "song.flac", "-sample_fmt s16", 11.1),
     Row("Vorbis", "song.ogg", "-c:a libvorbis -q:a 5", 11.1),
     Row("WMA", "song.wma", "-c:a wmav2 -b:a 128k", 6.4),
+    Row("Lossless", "lossless.wma", "-c copy", 109.4, vector="wmapro/lossless-44k-16bit-music-cut.wma", repeats=7,
+        packets=78),
 ]
+
+
+def convert(source, path, options, repeats=0):
+    subprocess.run(["ffmpeg", "-nostdin", "-y", "-v", "error", "-stream_loop", str(repeats), "-i", source,
+                    *options.split(), path], check=True)
+    return path
 
 
 def make_input(row):
@@ -46,10 +55,9 @@ def make_input(row):
     if not path.exists():
         FOLDER.mkdir(parents=True, exist_ok=True)
         source = VECTORS / row.vector if row.vector else SONG
-        partial = path.with_name("partial-" + path.name)
-        subprocess.run(["ffmpeg", "-nostdin", "-y", "-v", "error", "-stream_loop", str(row.repeats), "-i", source,
-                        *row.options.split(), partial], check=True)
-        partial.rename(path)
+        if row.packets:
+            source = convert(source, path.with_name("once-" + path.name), f"-c copy -frames:a {row.packets}")
+        convert(source, path.with_name("partial-" + path.name), row.options, row.repeats).rename(path)
     return str(path)
 
 
@@ -78,7 +86,7 @@ def wall_and_cpu(command):
 
 
 def time_ratios(row, path):
-    ffmpeg = ["ffmpeg", "-nostdin", "-y", "-v", "error", "-threads", "1", "-i", path, "-f", "s16le"]
+    ffmpeg = ["ffmpeg", "-nostdin", "-y", "-v", "fatal", "-threads", "1", "-i", path, "-f", "s16le"]
     commands = [vemo_command(row, path, "release"), [*ffmpeg, "/dev/null"], [*ffmpeg, "-t", "0.1", "/dev/null"]]
     turns = [[wall_and_cpu(command) for command in commands] for _ in range(RUNS)]
     for clock in range(2):

@@ -27,6 +27,9 @@ TEST(WmaPipeline, LosesNoSamples) {
   REQUIRE_VECTORS();
   EXPECT_EQ(samples_through_a_worker(vector_path("wma/v2-44k-stereo-96k.wma")), 184320);
   EXPECT_EQ(samples_through_a_worker(vector_path("wma/v2-8k-mono-one-byte-packets.asf")), 217088);
+  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/lossless-44k-16bit.wma")), 44975);
+  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/lossless-44k-24bit-raw-tiles.wma")), 10143);
+  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/lossless-48k-24bit-quiet.wma")), 92160);
 }
 
 TEST(WmaPipeline, APayloadMayHoldMoreThanTheRing) {
@@ -57,6 +60,19 @@ TEST(WmaPipeline, AnalysesLongFilesOfOtherEncoders) {
     EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
     EXPECT_EQ(analysis.log.find("corruption"), std::string::npos) << analysis.log;
   }
+}
+
+TEST(WmaPipeline, AnalysesALongLosslessFile) {
+  REQUIRE_VECTORS();
+  // The whole packets of 9.7 s of music, seven times over.
+  const Analysis analysis = analyse_song(converted(
+      vector_path("wmapro/lossless-44k-16bit-music-cut.wma"), "lossless.wma",
+      "ffmpeg -i $IN -c copy -frames:a 78 once.wma && ffmpeg -stream_loop 6 -i once.wma -c copy $OUT"));
+  EXPECT_EQ(analysis.state, VEMO_STATE_FINISHED);
+  EXPECT_GT(analysis.duration_ms, 60000);
+  EXPECT_GT(analysis.highlight_ms, 0);
+  EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
+  EXPECT_EQ(analysis.log.find("corruption"), std::string::npos) << analysis.log;
 }
 
 TEST(WmaPipeline, RefusesWhatItCannotAnalyse) {
