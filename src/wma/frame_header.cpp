@@ -99,7 +99,8 @@ void read_trim(const StreamParams& stream, BitInput& bits, FrameHeader& header) 
   const auto read_count = [&] { return bits.number(zwmad_log2(2 * stream.frame_size)) >> stream.rate_shift; };
   if (!bits.flag()) return;
   if (bits.flag()) header.skip_start = read_count();
-  if (bits.flag()) header.skip_end = read_count();
+  header.is_last = bits.flag();
+  if (header.is_last) header.skip_end = read_count();
 }
 
 Status read_v3_header(zwmad_audio_obj& audio, BitInput& bits) {

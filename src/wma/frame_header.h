@@ -24,6 +24,7 @@ struct FrameHeader {
   // Samples to drop at either end of the stream, counted at the output rate.
   std::optional<int> skip_start;
   int skip_end = 0;
+  bool is_last = false;  // it has an end trim, if only one of 0
 };
 
 // Reads the header, one element, into audio.frame and the channels' sfrm_cfg.

@@ -8,7 +8,8 @@
 namespace vemo::wma::channel_ext {
 namespace {
 
-constexpr int32_t one = 1 << param_frac_bits;
+constexpr int32_t one = param_one;
+constexpr int zwmadp_tbl_g_i_min_cx_bands_for_two_configs = 16;
 
 constexpr int32_t zwmadp_tbl_g_f_cx_adjust_scale_thresh_sq[] = {one, one / 16 * 25, one / 4 * 9,
                                                                 one / 16 * 49};
@@ -21,22 +22,20 @@ constexpr int zwmadp_tbl_g_chex_huff_scale_pred_max_bits = 6;
 
 void read_fields(int plus_mode, GlobalFields& fields, BitInput& bits) {
   using pro::zwmadp_freqex_get1_of_nvals;
-  fields.config_index = bits.number(3);
-  fields.band_count = band_count_of(plus_mode, fields.config_index);
-  fields.two_configs = fields.band_count > 15 && bits.flag();
-  fields.config_flag = bits.flag();
-  fields.config_choice = zwmadp_freqex_get1_of_nvals(fields.band_count, bits);
-  fields.predictive = bits.flag();
+  read_band_config(plus_mode, fields.config, bits);
+  fields.config_varies = bits.flag();
+  fields.config.choice = zwmadp_freqex_get1_of_nvals(band_count_of(plus_mode, fields.config.index), bits);
+  fields.choice_varies = bits.flag();
   fields.gain_form = bits.flag();
   fields.scale_threshold_index = bits.number(2);
-  fields.choice_of_3 = zwmadp_freqex_get1_of_nvals(3, bits);
+  fields.normalisation = zwmadp_freqex_get1_of_nvals(3, bits);
   fields.matrix_scale_index = bits.number(2);
-  fields.choice_of_5 = zwmadp_freqex_get1_of_nvals(5, bits);
+  fields.reverb_delay = zwmadp_freqex_get1_of_nvals(5, bits);
   fields.no_angles = plus_mode == 3 && bits.flag();
   fields.scale_level_index = bits.number(2);
   if (!fields.no_angles) fields.angle_level_index = bits.number(2);
   if (!fields.gain_form) fields.correlation_level_index = bits.number(2);
-  fields.choice_of_4 = zwmadp_freqex_get1_of_nvals(4, bits);
+  fields.sum_coding = static_cast<SumCoding>(zwmadp_freqex_get1_of_nvals(4, bits));
 }
 
 // Its last level is `top`.
@@ -76,10 +75,20 @@ int band_count_of(int plus_mode, int config_index) {
   return (plus_mode == 2 ? zwmadp_tbl_g_i_cx_bands_v2 : zwmadp_tbl_g_i_cx_bands_v3)[config_index];
 }
 
-int max_band_count(const pro::zwmadp_plus_state& plus) {
+int finest_config(const pro::zwmadp_plus_state& plus) {
   constexpr int configs_of_mode_2[] = {4, 0, 1, 2, 3, 5, 6, 7};
   const int code = static_cast<int>(plus.audio.stream.adv_opts2 >> 3 & 7);
-  return band_count_of(plus.options.plus_mode, plus.options.plus_mode == 2 ? configs_of_mode_2[code] : code);
+  return plus.options.plus_mode == 2 ? configs_of_mode_2[code] : code;
+}
+
+int max_band_count(const pro::zwmadp_plus_state& plus) {
+  return band_count_of(plus.options.plus_mode, finest_config(plus));
+}
+
+void read_band_config(int plus_mode, BandConfig& config, BitInput& bits) {
+  config.index = bits.number(3);
+  config.two_configs =
+      band_count_of(plus_mode, config.index) >= zwmadp_tbl_g_i_min_cx_bands_for_two_configs && bits.flag();
 }
 
 zwmadp_uniform_quant zwmadp_init_uniform_quant(int32_t range, int levels, int symbol_count) {
@@ -94,8 +103,11 @@ Status read_global_params(pro::zwmadp_plus_state& plus) {
   read_fields(plus.options.plus_mode, fields, plus.bits);
   WMA_TRY(plus.bits.commit());
   static_cast<GlobalFields&>(params) = fields;
-  if (params.band_count <= max_band_count(plus) && accept_global_params(plus))
-    derive_params(plus.codes().chex, params);
+  if (band_count_of(plus.options.plus_mode, params.config.index) > max_band_count(plus)) return Status::ok;
+  derive_params(plus.codes().chex, params);
+  params.are_new = true;
+  zwmadp_recon_proc& ring = plus.chex->ring;
+  ring.span_start = ring.next_seq - ring.tiles_ahead;
   return Status::ok;
 }
 

@@ -4,18 +4,18 @@
 #include <array>
 #include <cstdint>
 
+#include "wma/channel_ext/param_block.h"
 #include "wma/pro/plus_state.h"
 
 namespace vemo::wma::channel_ext {
-
-inline constexpr int param_frac_bits = 22;
 
 // The number of bands of each configuration, in plus modes 2 and 3.
 inline constexpr std::array<int, 8> zwmadp_tbl_g_i_cx_bands_v2 = {4, 8, 10, 16, 20, 32, 40, 64};
 inline constexpr std::array<int, 8> zwmadp_tbl_g_i_cx_bands_v3 = {1, 4, 8, 10, 12, 16, 20, 32};
 
 int band_count_of(int plus_mode, int config_index);
-// The most that the stream's options allow.
+// The configuration with the most bands that the stream's options allow, and their number.
+int finest_config(const pro::zwmadp_plus_state& plus);
 int max_band_count(const pro::zwmadp_plus_state& plus);
 
 // Its values are the multiples of a step, from 0 up; Q22.
@@ -41,24 +41,27 @@ struct ScaleCode {
   int shift = 0;  // the low bits of a value that are sent as they are
 };
 
-// In the order of the stream.
+// The fields of a parameter block, where each block may have its own, take these values.
+inline constexpr int normalisation_per_tile = 2;
+inline constexpr int reverb_delay_per_tile = 4;
+
+// Whether a band's coded signal is the sum or the difference of the pair.
+enum class SumCoding : uint8_t { sum, difference, per_band, per_tile };
+
 struct GlobalFields {
-  int config_index = 0;
-  int band_count = 0;
-  bool two_configs = false;
-  bool config_flag = false;
-  int config_choice = 0;
-  bool predictive = false;
-  bool gain_form = false;  // the parameters are gains, not powers
+  BandConfig config;
+  bool config_varies = false;  // a tile may bring another cut
+  bool choice_varies = false;  // ... or another choice
+  bool gain_form = false;      // the parameters are gains, not powers
   int scale_threshold_index = 0;
-  int choice_of_3 = 0;
+  int normalisation = 0;
   int matrix_scale_index = 0;
-  int choice_of_5 = 0;
+  int reverb_delay = 0;
   bool no_angles = false;
   int scale_level_index = 0;
   int angle_level_index = 0;
   int correlation_level_index = 0;
-  int choice_of_4 = 0;
+  SumCoding sum_coding = SumCoding::sum;
 };
 
 // The fields, and what follows from the latest that could be used.
@@ -67,12 +70,16 @@ struct GlobalParams : GlobalFields {
   int32_t scale_threshold = 0;              // Q22, squared
   int32_t matrix_scale = 0;                 // Q22
   int32_t matrix_scale_inverse_square = 0;  // Q23
+  bool are_new = false;                     // no tile has had parameters since
   zwmadp_uniform_quant scale_quant;
   zwmadp_uniform_quant angle_quant;
   zwmadp_uniform_quant correlation_quant;
   ScaleCode absolute_scales;
   ScaleCode predicted_scales;  // from the band before or from the tile before
 };
+
+// As part of an element: the index, and which of two cuts if it has two.
+void read_band_config(int plus_mode, BandConfig& config, BitInput& bits);
 
 Status read_global_params(pro::zwmadp_plus_state& plus);
 

@@ -29,7 +29,7 @@ class PlusLayers {
 
   zwmadp_plus_state& plus_;
   base_plus::zwmadp_bp_state bp_;
-  channel_ext::State chex_;
+  channel_ext::zwmadp_chex_state chex_;
   frequency_ext::State fex_;
 };
 

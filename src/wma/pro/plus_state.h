@@ -11,7 +11,7 @@ namespace base_plus {
 struct zwmadp_bp_state;
 }
 namespace channel_ext {
-struct State;
+struct zwmadp_chex_state;
 }
 namespace frequency_ext {
 struct State;
@@ -49,7 +49,7 @@ struct zwmadp_plus_state {
 
   // The layers' own states, which are there whenever the stream has any layer.
   base_plus::zwmadp_bp_state* bp = nullptr;
-  channel_ext::State* chex = nullptr;
+  channel_ext::zwmadp_chex_state* chex = nullptr;
   frequency_ext::State* fex = nullptr;
 
   bool fresh_start = true;        // there has been no tile header since the last discontinuity

@@ -27,6 +27,9 @@ const LevelCodes& level_codes(LevelCodeKind kind);
 // Of base-plus scale factors: symbol s from 2 on has run (s - 2) % 8 and level (s - 2) / 8 + 1.
 const PrefixCode& scale_factor_code(int set);
 
+// Of the scales of channel extension: the magnitudes from 0, then the escape.
+const PrefixCode& pair_scale_code(bool is_predicted);
+
 wma::channel_ext::Codes stand_in_channel_ext_codes();
 wma::frequency_ext::Codes stand_in_frequency_ext_codes();
 
