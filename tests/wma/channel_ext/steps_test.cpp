@@ -190,8 +190,8 @@ TEST(WmaBandGains, MatchTheirFormulas) {
 TEST(WmaBandGains, APhaseIsInterpolatedTheShortWayRound) {
   const BandParams from = {.angle = 3 * param_one};
   const BandParams to = {.angle = -3 * param_one};
-  EXPECT_NEAR(interpolate(from, to, param_one / 2, true).angle, std::numbers::pi * param_one, 2);
-  EXPECT_EQ(interpolate(from, to, param_one / 2, false).angle, 0);
+  EXPECT_NEAR(interpolate(from, to, param_one >> 1, true).angle, std::numbers::pi * param_one, 2);
+  EXPECT_EQ(interpolate(from, to, param_one >> 1, false).angle, 0);
 }
 
 TEST(WmaBandGains, ScalesStayWithinTheirLimits) {
@@ -199,7 +199,7 @@ TEST(WmaBandGains, ScalesStayWithinTheirLimits) {
   EXPECT_NEAR(power_ratio_of(1, 27), 2102131456, 2e5);
   EXPECT_NEAR(power_ratio_of(3, 40), 10 * param_one, 1);
   const zwmadp_uniform_quant quant = zwmadp_init_uniform_quant(5 * param_one, 50, 99);
-  EXPECT_NEAR(gain_of(quant, -10), param_one / 10, 2);
+  EXPECT_NEAR(gain_of(quant, -10), param_one / 10.0, 2);
   EXPECT_EQ(gain_of(quant, -60000), least_gain);
   EXPECT_EQ(gain_of(quant, 60000), most_gain);
 }

@@ -150,6 +150,43 @@ TEST(WmaChannelExt, EqualGainsGiveTwoEqualChannelsInEveryTiling) {
   }
 }
 
+TEST(WmaChannelExt, TwoCodedChannelsAreFoldedIntoTheirMean) {
+  std::vector<ProFrame> frames = noise_frames(4, 2);
+  for (ProFrame& frame : frames) {
+    for (ProSubframe& subframe : frame.subframes)
+      subframe.groups = {
+          {.members = 3, .transform = wma::pro::GroupTransform::sum_difference, .bands = UINT32_MAX}};
+  }
+  Outputs outputs = decode_both(pro_descriptor(2, 16, channel_ext_options(0)), frames);
+  ASSERT_EQ(outputs.ring.frames(), outputs.core.frames());
+  Samples& core = outputs.core.samples;
+  for (size_t i = 0; i < core.size(); i += 2) core[i] = core[i + 1] = (core[i] + core[i + 1]) >> 1;
+  EXPECT_LE(outputs.error(0), 1);
+  EXPECT_LE(outputs.error(1), 1);
+}
+
+// Mode 3, with one band, no angles, absolute scales of 200 levels, and selections that hold for all tiles.
+TEST(WmaChannelExt, ReadsTheOtherHalfOfTheSyntax) {
+  std::vector<ProFrame> frames = noise_frames(6, 1, false);
+  for (ProFrame& frame : frames) {
+    BitBuilder& bits = frame.subframes[0].plus;
+    bits.put(0b1000, 4).put(0b10, 2);                            // a header, with channel extension alone
+    bits.put(0, 3).flag(false).flag(true).flag(false);           // only the choice varies; the power form
+    bits.put(0, 2).flag(false).put(0, 2).put(0, 2).flag(true);   // threshold to delay; no angles
+    bits.put(3, 2).put(0, 2).put(0, 2).put(0b10, 2).flag(true);  // levels; sums; fixed tiles; more data
+    bits.flag(true);
+    for (int tile = 0; tile < 2; ++tile) {
+      bits.flag(true).flag(false).flag(true).put(0b11, 2).flag(true);
+      pair_scale_code(false).put(bits, 4);
+      bits.put(3, 2).flag(false).flag(false);  // the index -19; full correlation
+    }
+  }
+  zwmad_initdsc descriptor = pair_descriptor();
+  descriptor.adv_opts ^= 0x6000;
+  const double ratio = std::pow(10, -19 / 40.0);
+  EXPECT_NEAR(decode_both(descriptor, frames).gain(0), 2 * ratio / (ratio + 1), 0.002);
+}
+
 double ratio_of(int index) { return std::pow(10, 5.0 * index / 33); }
 // With full correlation the two gains add up to 2.
 double left_gain(double ratio) { return 2 * ratio / (ratio + 1); }
