@@ -64,7 +64,7 @@ typedef struct vemo_info {
 VEMO_API vemo_ctx* vemo_init(const vemo_open_param* param, int32_t* error);
 
 /* The same through the caller's file table, whose path must outlive the context. `param->path` is not used.
- */
+ * The routines are called from several threads at once, though never with the same handle. */
 VEMO_API vemo_ctx* vemo_open_mfal(const zcmn_mfal* table, const vemo_open_param* param, int32_t* error);
 
 /* VEMO_OK for a ready song of more than 60 s, else VEMO_UNSUPPORTED. */

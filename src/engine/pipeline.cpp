@@ -1,6 +1,30 @@
 #include "engine/pipeline.h"
 
 namespace vemo::engine {
+namespace {
+
+void adopt(vemo_ctx& context, vemo_worker& worker, Source& source) {
+  worker.reader = std::move(source.reader);
+  worker.decoder = std::move(source.decoder);
+  worker.sample_rate = context.sample_rate = source.sample_rate;
+  context.duration = source.duration;
+}
+
+struct Opening {
+  const zcmn_mfal* table = nullptr;
+  OpenSource* open_source = nullptr;
+  Source source;
+  int result = VEMO_OK;
+  Thread thread;
+};
+
+void* run_opening(void* argument) {
+  Opening& opening = *static_cast<Opening*>(argument);
+  opening.result = opening.open_source(*opening.table, opening.source);
+  return nullptr;
+}
+
+}  // namespace
 
 const Pipeline* pipeline_for(zcmn_mt file_type) {
   switch (file_type) {
@@ -23,10 +47,27 @@ int open_workers(vemo_ctx* context, OpenSource* open_source) {
   for (vemo_worker& worker : context->workers) {
     Source source;
     if (const int result = open_source(context->file.table(), source); result != VEMO_OK) return result;
-    worker.reader = std::move(source.reader);
-    worker.decoder = std::move(source.decoder);
-    worker.sample_rate = context->sample_rate = source.sample_rate;
-    context->duration = source.duration;
+    adopt(*context, worker, source);
+  }
+  return VEMO_OK;
+}
+
+int open_workers_side_by_side(vemo_ctx* context, OpenSource* open_source) {
+  if (!context) return VEMO_BAD_HANDLE;
+  if (!context->file.is_open()) return VEMO_CANNOT_OPEN;
+  Buffer<Opening> openings;
+  if (!openings.allocate(context->workers.size())) return VEMO_NO_MEMORY;
+  for (Opening& opening : openings) {
+    opening.table = &context->file.table();
+    opening.open_source = open_source;
+    const bool is_last = &opening == &openings.span().back();
+    if (is_last || !opening.thread.start(run_opening, &opening)) run_opening(&opening);
+  }
+  for (vemo_worker& worker : context->workers) {
+    Opening& opening = openings[worker.index];
+    opening.thread.join();
+    if (opening.result != VEMO_OK) return opening.result;
+    adopt(*context, worker, opening.source);
   }
   return VEMO_OK;
 }

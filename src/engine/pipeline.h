@@ -44,6 +44,9 @@ using OpenSource = int(const zcmn_mfal& table, Source& source);
 int open_workers(vemo_ctx* context, OpenSource* open_source);
 void close_workers(vemo_ctx* context);
 
+// As open_workers, on a thread for each, for a reader that goes through the whole file when it opens.
+int open_workers_side_by_side(vemo_ctx* context, OpenSource* open_source);
+
 // Makes a Reader or Decoder of type T in `slot` and returns it; null without memory.
 template <typename T, typename Base, typename... Arguments>
 T* emplace(Owned<Base>& slot, Arguments&&... arguments) {

@@ -25,7 +25,7 @@ int open_source(const zcmn_mfal& table, Source& source) {
   return AacDecoder::open(source, info.sample_rate, info.channels);
 }
 
-int vemo_aac_open(vemo_ctx* context) { return open_workers(context, open_source); }
+int vemo_aac_open(vemo_ctx* context) { return open_workers_side_by_side(context, open_source); }
 
 void vemo_aac_close(vemo_ctx* context) { close_workers(context); }
 
