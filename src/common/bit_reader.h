@@ -88,6 +88,18 @@ class BitCursor {
     return static_cast<int32_t>((position_ >> 3) + sizeof(size_t) - 4) <= last_word_;
   }
 
+  // Skips at most 25 bits and gives the word() there. With 64-bit registers the load does not wait for
+  // `width`, which halves the time from one codeword to the next.
+  VEMO_INLINE uint32_t word_after(uint32_t width) {
+    if (sizeof(size_t) == sizeof(uint64_t) && has_register_word()) [[likely]] {
+      const uint64_t ahead = register_word();
+      skip(width);
+      return static_cast<uint32_t>(ahead << width >> 32);
+    }
+    skip(width);
+    return word();
+  }
+
   VEMO_INLINE uint32_t peek(int width) const { return word() >> 1 >> (31 - width); }
   VEMO_INLINE void skip(uint32_t width) { position_ += width; }
 

@@ -1,6 +1,5 @@
 // A hot loop exists twice with one signature: in namespace `portable` (*_portable.cpp) and in namespace
-// `neon`
-// (*_neon.cpp, compiled for ARM only). Its header declares both and lets the build pick:
+// `neon` (*_neon.cpp, compiled for ARM only). Its header declares both and lets the build pick:
 //
 //   namespace portable { void scale(int32_t* lines, int count); }
 //   namespace neon { decltype(portable::scale) scale; }
@@ -18,6 +17,7 @@
 // On a definition: x86-64 builds get a second copy for AVX2 and BMI, chosen when the library is loaded. All
 // that the function calls is inlined into it, or the callees would stay baseline code.
 #if defined(__x86_64__) && defined(__gnu_linux__) && !defined(__clang__) && __GNUC__ >= 12
+#define VEMO_HAS_CLONES
 #define VEMO_CLONED __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
 #else
 #define VEMO_CLONED

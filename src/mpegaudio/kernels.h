@@ -10,6 +10,11 @@
 
 namespace vemo::mpegaudio {
 
+inline constexpr int row_stride = std::tuple_size_v<SampleRow>;
+
+// Runs of four that cover the 18 values of a subband; the last overlaps the one before.
+inline constexpr int subband_quads[] = {0, 4, 8, 12, 14};
+
 namespace portable {
 
 // The eight butterflies across each of the first `boundaries` boundaries between subbands.

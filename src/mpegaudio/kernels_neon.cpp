@@ -61,11 +61,6 @@ VEMO_INLINE void store_columns(const Quad* columns, int32_t* first_row, int stri
   for (int row = 0; row < quad_lanes; ++row) rows[row].store(first_row + row * stride);
 }
 
-constexpr int row_stride = std::tuple_size_v<SampleRow>;
-
-// Quads that cover the 18 values of a subband; the last overlaps the one before.
-constexpr int subband_quads[] = {0, 4, 8, 12, 14};
-
 // One PCM sample of four slots.
 class WindowSum {
  public:

@@ -1,17 +1,42 @@
-// The inner loops run over independent values, for the compiler to vectorise; the pragmas keep them in the
-// shape in which it does.
 #include <algorithm>
 #include <bit>
 
-#include "common/bytes.h"
+#include "common/lanes.h"
 #include "mpegaudio/dct32.h"
 #include "mpegaudio/kernels.h"
 #include "mpegaudio/layer3/alias.h"
-#include "mpegaudio/signal.h"
 #include "mpegaudio/synthesis_window.h"
 
 namespace vemo::mpegaudio::portable {
 namespace {
+
+static_assert(lanes == lane_count);
+
+// A ScalarSignal in each lane.
+template <Lanes L>
+struct Octet {
+  L value;
+
+  VEMO_INLINE static Octet load(const int32_t* source) { return {L::load(source)}; }
+  VEMO_INLINE void store(int32_t* destination) const { value.store(destination); }
+
+  VEMO_INLINE Octet operator+(const Octet& other) const { return {saturating_add(value, other.value)}; }
+  VEMO_INLINE Octet operator-(const Octet& other) const { return {saturating_sub(value, other.value)}; }
+  VEMO_INLINE Octet operator*(int32_t factor) const {
+    return {mul_wide(value, factor).template narrowed<31>()};
+  }
+  VEMO_INLINE Octet operator*(const Octet& factor) const {
+    return {mul_wide(value, factor.value).template narrowed<31>()};
+  }
+  VEMO_INLINE Octet operator<<(int count) const {
+    return count == 0 ? *this : Octet{saturating_shift_left(value, count)};
+  }
+
+  VEMO_INLINE Octet half() const { return {value >> 1}; }
+  VEMO_INLINE Octet wrapping_add(const Octet& other) const { return {value + other.value}; }
+  VEMO_INLINE Octet wrapping_sub(const Octet& other) const { return {value - other.value}; }
+  VEMO_INLINE Octet wrapping_shift_left(int count) const { return {value << count}; }
+};
 
 // The window's factors have only 18 significant bits, so its sums are exact in doubles, which vectorise
 // better than 64-bit integers. These are scaled to give the upper word of the integer sum.
@@ -31,55 +56,64 @@ VEMO_INLINE int32_t pcm_from(double sum) {
   return saturate_bits<pcm_precision>(floor) << (32 - pcm_precision);
 }
 
+// Rounded and saturated.
+template <Lanes L>
+VEMO_INLINE L to_16_bits(const L& pcm) {
+  return min(((pcm >> 15) + L::all(1)) >> 1, L::all(INT16_MAX));
+}
+
 }  // namespace
 
-VEMO_CLONED void zmp123d_alias_reduction(Lines& lines, int boundaries) {
-  for (int boundary = 1; boundary <= boundaries; ++boundary) {
-    int32_t* above = &lines[boundary * subband_lines];
-#pragma GCC unroll 1
-    for (int i = 0; i < alias_butterflies; ++i) {
-      ScalarSignal low{above[-1 - i]};
-      ScalarSignal high{above[i]};
-      alias_butterfly(low, high, {zmp123d_tbl_ar_csca.cs[i]}, {zmp123d_tbl_ar_csca.ca[i]});
-      above[-1 - i] = low.value;
-      above[i] = high.value;
+void zmp123d_alias_reduction(Lines& lines, int boundaries) {
+  with_lanes([=, &lines]<Lanes L>(L) {
+    const auto cs = Octet<L>::load(zmp123d_tbl_ar_csca.cs.data());
+    const auto ca = Octet<L>::load(zmp123d_tbl_ar_csca.ca.data());
+    for (int boundary = 1; boundary <= boundaries; ++boundary) {
+      int32_t* above = &lines[boundary * subband_lines];
+      int32_t* below = above - alias_butterflies;
+      Octet<L> low = {L::load(below).reversed()};
+      Octet<L> high = {L::load(above)};
+      alias_butterfly(low, high, cs, ca);
+      low.value.reversed().store(below);
+      high.store(above);
     }
-  }
+  });
 }
 
-VEMO_CLONED void zmp123d_imdct36(const Lines& lines, int count, const ImdctWindow& __restrict window,
-                                 Overlap& __restrict overlap, ChannelSamples& samples, int first_slot) {
-  for (int first = 0; first < count; first += lanes) {
-    alignas(32) int32_t block[subband_lines][lanes];
-    for (int lane = 0; lane < lanes; ++lane) {
-      for (int i = 0; i < subband_lines; ++i) block[i][lane] = lines[(first + lane) * subband_lines + i];
+void zmp123d_imdct36(const Lines& lines, int count, const ImdctWindow& window, Overlap& overlap,
+                     ChannelSamples& samples, int first_slot) {
+  with_lanes([&, count, first_slot]<Lanes L>(L) {
+    for (int subband = 0; subband < count; subband += lanes) {
+      std::array<Octet<L>, subband_lines> values;
+#pragma GCC unroll 5
+      for (const int i : subband_quads) {
+        const auto [a, b, c, d] = L::load_columns(&lines[subband * subband_lines + i], subband_lines);
+        values[i] = {a};
+        values[i + 1] = {b};
+        values[i + 2] = {c};
+        values[i + 3] = {d};
+      }
+      imdct36(values, window, 0, overlap, subband);
+#pragma GCC unroll 5
+      for (const int i : subband_quads) {
+        L::store_columns({values[i].value, values[i + 1].value, values[i + 2].value, values[i + 3].value},
+                         &samples[subband][first_slot + i], row_stride);
+      }
     }
-    for (int lane = 0; lane < lanes; ++lane) {
-      std::array<ScalarSignal, subband_lines> values;
-#pragma GCC unroll 18
-      for (int i = 0; i < subband_lines; ++i) values[i] = {block[i][lane]};
-      imdct36(values, window, lane, overlap, first + lane);
-#pragma GCC unroll 18
-      for (int i = 0; i < subband_lines; ++i) block[i][lane] = values[i].value;
-    }
-    for (int lane = 0; lane < lanes; ++lane) {
-      for (int i = 0; i < subband_lines; ++i) samples[first + lane][first_slot + i] = block[i][lane];
-    }
-  }
+  });
 }
 
-VEMO_CLONED void zmp123d_sf_dct64(const ChannelSamples& __restrict samples, int slots,
-                                  DctHistory& __restrict history) {
-  for (int first = 0; first < slots; first += lanes) {
-    for (int lane = 0; lane < lanes; ++lane) {
-      std::array<ScalarSignal, subbands> values;
+void zmp123d_sf_dct64(const ChannelSamples& samples, int slots, DctHistory& history) {
+  with_lanes([&, slots]<Lanes L>(L) {
+    for (int slot = 0; slot < slots; slot += lanes) {
+      std::array<Octet<L>, subbands> values;
 #pragma GCC unroll 32
-      for (int k = 0; k < subbands; ++k) values[k] = {samples[k][first + lane]};
+      for (int k = 0; k < subbands; ++k) values[k] = Octet<L>::load(&samples[k][slot]);
       dct(values);
 #pragma GCC unroll 32
-      for (int n = 0; n < subbands; ++n) history[n][window_taps + first + lane] = values[n].value;
+      for (int n = 0; n < subbands; ++n) values[n].store(&history[n][window_taps + slot]);
     }
-  }
+  });
 }
 
 VEMO_CLONED void zmp123d_sf_wndowing(const DctHistory& history, int slots, ChannelSamples& samples) {
@@ -111,28 +145,27 @@ VEMO_CLONED void zmp123d_sf_wndowing(const DctHistory& history, int slots, Chann
   }
 }
 
-VEMO_CLONED void zmp123d_mux_l3_2ch_pck(const FrameSamples& samples, int channels, int16_t* pcm) {
-  const auto converted = [&](int channel, int j, int slot) {
-    return round_off(samples[channel][j][slot]) >> 16;
-  };
-  if (channels == 1) {
-    for (int slot = 0; slot < max_slots; ++slot) {
-      for (int j = 0; j < subbands; ++j) {
-        *pcm++ = static_cast<int16_t>((converted(0, j, slot) + converted(1, j, slot)) >> 1);
+void zmp123d_mux_l3_2ch_pck(const FrameSamples& samples, int channels, int16_t* pcm) {
+  with_lanes([=, &samples]<Lanes L>(L) {
+    for (int slot = 0; slot < max_slots; slot += 4) {
+      for (int j = 0; j < subbands; j += lanes) {
+        const auto left_columns = L::load_columns(&samples[0][j][slot], row_stride);
+        const auto right_columns = L::load_columns(&samples[1][j][slot], row_stride);
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+          const L left = to_16_bits(left_columns[i]);
+          const L right = to_16_bits(right_columns[i]);
+          const int time = (slot + i) * subbands + j;
+          if (channels == 2) {
+            (right << 16 | (left & L::all(0xFFFF))).store(&pcm[2 * time]);
+          } else {
+            const L mix = (left + right) >> 1;
+            for (int lane = 0; lane < lanes; ++lane) pcm[time + lane] = static_cast<int16_t>(mix.value[lane]);
+          }
+        }
       }
     }
-    return;
-  }
-  // Left and right go into the order of time as one word.
-  alignas(32) int32_t pairs[subbands][max_slots];
-  for (int j = 0; j < subbands; ++j) {
-    for (int slot = 0; slot < max_slots; ++slot) {
-      pairs[j][slot] = converted(1, j, slot) << 16 | (converted(0, j, slot) & 0xFFFF);
-    }
-  }
-  for (int slot = 0; slot < max_slots; ++slot) {
-    for (int j = 0; j < subbands; ++j) store_le(&pcm[2 * (slot * subbands + j)], pairs[j][slot]);
-  }
+  });
 }
 
 }  // namespace vemo::mpegaudio::portable

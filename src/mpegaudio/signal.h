@@ -1,5 +1,5 @@
 // The butterflies of the transforms are written once, over a Signal type: this one, which is one value, or
-// the four lanes of kernels_neon.cpp. So the two kinds of kernel cannot differ in their arithmetic.
+// the lanes of a kernel. So the portable and the NEON kernels cannot differ in their formulas.
 #pragma once
 
 #include <algorithm>

@@ -62,6 +62,7 @@ int read_sections(BitCursor& bits, zaacd_stream_rec& stream, zaacd_section_rec& 
 int read_scale_factors(BitCursor& source, int global_gain, zaacd_stream_rec& stream) {
   constexpr int noise_offset = 90;
   BitCursor bits = source;
+  uint32_t word = bits.word();
   int scale_factor = global_gain;
   int noise_energy = global_gain - noise_offset;
   int intensity_position = 0;
@@ -73,11 +74,12 @@ int read_scale_factors(BitCursor& source, int global_gain, zaacd_stream_rec& str
       const uint8_t book = stream.codebooks[entry];
       int value = 0;
       if (codebook::is_spectral(book)) {
-        value = scale_factor += read_difference(bits);
+        value = scale_factor += read_difference(bits, word);
       } else if (codebook::is_intensity(book)) {
-        value = intensity_position += read_difference(bits);
+        value = intensity_position += read_difference(bits, word);
       } else if (book == codebook::noise) {
         value = noise_energy += is_first_noise ? static_cast<int>(bits.read(9)) - 256 : read_difference(bits);
+        word = bits.word();
         is_first_noise = false;
       } else if (book == codebook::reserved) {
         result = ZAAC_RESERVED_CODEBOOK;

@@ -4,122 +4,135 @@
 #include "aac/decoder/filter_bank_kernels.h"
 #include "aac/windows.h"
 #include "common/fixed_point.h"
+#include "common/lanes.h"
 
 namespace vemo::aac::portable {
 namespace {
 
+// Neighbouring points, one in each lane.
+template <Lanes L>
 struct Complex {
-  Wrapping re;
-  Wrapping im;
+  L re;
+  L im;
 
-  friend Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
-  friend Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
-};
-
-template <int Points>
-VEMO_INLINE Complex load(const int32_t* at) {
-  return {at[0], at[Points]};
-}
-
-template <int Points>
-VEMO_INLINE void store(int32_t* at, Complex z) {
-  at[0] = z.re.value;
-  at[Points] = z.im.value;
-}
-
-// z (cos - i sin) / 2, each part being the sum of two mul_high. With the low word of one product cleared, or
-// set, nothing carries out of the other's, so one narrowing serves both.
-VEMO_INLINE Complex rotate(Complex z, int32_t cos, int32_t sin) {
-  constexpr int64_t low_word = UINT32_MAX;
-  return {shift_narrow<32>((mul_wide(z.re.value, cos) & ~low_word) + mul_wide(z.im.value, sin)),
-          shift_narrow<32>((mul_wide(z.im.value, cos) | low_word) - mul_wide(z.re.value, sin))};
-}
-
-// A shift either way, without a branch in the loop that uses it.
-struct Shift {
-  explicit Shift(int exponent) : left(std::max(exponent, 0)), right(std::max(-exponent, 0)) {}
-  Complex operator()(Complex z) const { return {z.re << left >> right, z.im << left >> right}; }
-
-  int left;
-  int right;
-};
-
-// The 4-point DFT of points that lie `span` apart. Calls put(k, result k).
-template <int Points, typename Put>
-VEMO_INLINE void dft4(const int32_t* at, int span, Put put) {
-  const Complex a = load<Points>(at);
-  const Complex b = load<Points>(at + span);
-  const Complex c = load<Points>(at + 2 * span);
-  const Complex d = load<Points>(at + 3 * span);
-  const Complex turned = {b.im - d.im, d.re - b.re};
-  put(0, a + c + (b + d));
-  put(1, a - c + turned);
-  put(2, a + c - (b + d));
-  put(3, a - c - turned);
-}
-
-template <int Span>
-VEMO_INLINE Complex twiddled(Complex z, const PassTwiddles<Span>& twiddles, int result, int index) {
-  if (result == 0) return z;
-  const Complex half = rotate(z, twiddles.cos[result - 1][index], twiddles.sin[result - 1][index]);
-  return {half.re << 1, half.im << 1};
-}
-
-template <int Span>
-VEMO_INLINE void first_pass(const PassTwiddles<Span>& twiddles, const int32_t* __restrict points,
-                            int32_t* __restrict rows) {
-  constexpr int count = 4 * Span;
-  for (int i = 0; i < Span; ++i) {
-    dft4<count>(points + i, Span,
-                [&](int k, Complex z) { store<count>(rows + 4 * i + k, twiddled(z, twiddles, k, i)); });
+  // Of an array of `Points`.
+  template <int Points, int Count = lane_count>
+  VEMO_INLINE static Complex load(const int32_t* at) {
+    return {L::template load<Count>(at), L::template load<Count>(at + Points)};
   }
+
+  template <int Points, int Count = lane_count>
+  VEMO_INLINE void store(int32_t* at) const {
+    re.template store<Count>(at);
+    im.template store<Count>(at + Points);
+  }
+
+  VEMO_INLINE Complex operator+(const Complex& z) const { return {re + z.re, im + z.im}; }
+  VEMO_INLINE Complex operator-(const Complex& z) const { return {re - z.re, im - z.im}; }
+
+  // Times (cos - i sin) / 2.
+  VEMO_INLINE Complex rotated(const int32_t* cosines, const int32_t* sines) const {
+    const L cos = L::load(cosines);
+    const L sin = L::load(sines);
+    return {mul_high(re, cos) + mul_high(im, sin), mul_high(im, cos) - mul_high(re, sin)};
+  }
+
+  // Times 2^exponent.
+  VEMO_INLINE Complex shifted(int exponent) const {
+    if (exponent >= 0) return {re << exponent, im << exponent};
+    return {re >> -exponent, im >> -exponent};
+  }
+};
+
+constexpr int row_width = 4;
+
+// The 4-point DFT of points that lie `span` apart.
+template <Lanes L, int Points, int Count = lane_count>
+VEMO_INLINE std::array<Complex<L>, 4> dft4(const int32_t* at, int span) {
+  const auto a = Complex<L>::template load<Points, Count>(at);
+  const auto b = Complex<L>::template load<Points, Count>(at + span);
+  const auto c = Complex<L>::template load<Points, Count>(at + 2 * span);
+  const auto d = Complex<L>::template load<Points, Count>(at + 3 * span);
+  const Complex<L> turned = {b.im - d.im, d.re - b.re};
+  return {a + c + (b + d), a - c + turned, a + c - (b + d), a - c - turned};
+}
+
+// Butterflies `i` and up of the block at `block`.
+template <Lanes L, int Points, int Span>
+VEMO_INLINE std::array<Complex<L>, 4> butterflies(const PassTwiddles<Span>& twiddles, const int32_t* block,
+                                                  int i) {
+  std::array<Complex<L>, 4> z = dft4<L, Points>(block + i, Span);
+#pragma GCC unroll 3
+  for (int k = 1; k < 4; ++k)
+    z[k] = z[k].rotated(&twiddles.cos[k - 1][i], &twiddles.sin[k - 1][i]).shifted(1);
+  return z;
+}
+
+template <int Span>
+void first_pass(const PassTwiddles<Span>& twiddles, const int32_t* points, int32_t* rows) {
+  constexpr int count = 4 * Span;
+  with_lanes([=, &twiddles]<Lanes L>(L) {
+    for (int i = 0; i < Span; i += lane_count) {
+      const auto z = butterflies<L, count>(twiddles, points, i);
+      L::store_columns({z[0].re, z[1].re, z[2].re, z[3].re}, rows + row_width * i, row_width);
+      L::store_columns({z[0].im, z[1].im, z[2].im, z[3].im}, rows + row_width * i + count, row_width);
+    }
+  });
 }
 
 template <int Points, int Span>
-VEMO_INLINE void later_pass(const PassTwiddles<Span>& twiddles, int32_t* __restrict rows) {
-  for (int32_t* block = rows; block != rows + Points; block += 4 * Span) {
-    for (int i = 0; i < Span; ++i) {
-      dft4<Points>(block + i, Span, [&](int k, Complex z) {
-        store<Points>(block + k * Span + i, twiddled(z, twiddles, k, i));
-      });
+void later_pass(const PassTwiddles<Span>& twiddles, int32_t* rows) {
+  with_lanes([=, &twiddles]<Lanes L>(L) {
+    for (int32_t* block = rows; block != rows + Points; block += 4 * Span) {
+      for (int i = 0; i < Span; i += lane_count) {
+        const auto z = butterflies<L, Points>(twiddles, block, i);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) z[k].template store<Points>(block + k * Span + i);
+      }
     }
-  }
+  });
 }
 
+// Point k is made of line 2k and of the odd line that mirrors it.
 template <int Points>
-VEMO_INLINE void pre_fft(Shift shift, const int32_t* __restrict lines, int32_t* __restrict points) {
-  const auto [cos, sin] = twiddles_for(2 * Points);
-  std::array<int32_t, Points> odd;
-  for (int k = 0; k < Points; ++k) {
-    points[k] = lines[2 * k];
-    odd[k] = lines[2 * k + 1];
-  }
-  for (int k = 0; k < Points; ++k) {
-    store<Points>(points + k, shift(rotate({points[k], odd[Points - 1 - k]}, cos[k], sin[k])));
-  }
+void pre_fft(int shift, const int32_t* lines, int32_t* points) {
+  with_lanes([=]<Lanes L>(L) {
+    const auto [cos, sin] = twiddles_for(2 * Points);
+    for (int k = 0; k < Points; k += lane_count) {
+      const int32_t* even = lines + 2 * k;
+      const int32_t* odd = lines + 2 * (Points - lane_count - k);
+      const Complex<L> z = {
+          L::load(even).template pick<0, 2, 4, 6, 8, 10, 12, 14>(L::load(even + lane_count)),
+          L::load(odd).template pick<15, 13, 11, 9, 7, 5, 3, 1>(L::load(odd + lane_count))};
+      z.rotated(cos + k, sin + k).shifted(shift).template store<Points>(points + k);
+    }
+  });
 }
 
 // Value 2k of the DCT-IV is the real part of point k, and value 2k + 1 minus the imaginary part of the point
 // that mirrors k. The output is its upper half, all of it backwards and negated, then its lower half negated.
 template <int Points>
-VEMO_INLINE void post_fft(Shift shift, const int32_t* __restrict points, int32_t* __restrict output) {
-  constexpr int half = Points / 2;
-  const auto [cos, sin] = twiddles_for(2 * Points);
-  std::array<int32_t, 2 * Points> rotated;
-  for (int k = 0; k < Points; ++k)
-    store<Points>(&rotated[k], shift(rotate(load<Points>(points + k), cos[k], sin[k])));
-  const int32_t* re = rotated.data();
-  const int32_t* im = re + Points;
-  for (int k = 0; k < half; ++k) {
-    output[2 * k] = re[half + k];
-    output[2 * k + 1] = wrap_neg(im[half - 1 - k]);
-    output[3 * Points + 2 * k] = wrap_neg(re[k]);
-    output[3 * Points + 2 * k + 1] = im[Points - 1 - k];
-  }
-  for (int k = 0; k < Points; ++k) {
-    output[Points + 2 * k] = im[k];
-    output[Points + 2 * k + 1] = wrap_neg(re[Points - 1 - k]);
-  }
+void post_fft(int shift, const int32_t* points, int32_t* output) {
+  with_lanes([=]<Lanes L>(L) {
+    const auto [cos, sin] = twiddles_for(2 * Points);
+    for (int k = 0; k < Points / 2; k += lane_count) {
+      const int m = Points - lane_count - k;
+      const auto low =
+          Complex<L>::template load<Points>(points + k).rotated(cos + k, sin + k).shifted(-shift);
+      const auto high =
+          Complex<L>::template load<Points>(points + m).rotated(cos + m, sin + m).shifted(-shift);
+      store_zipped(high.re, -low.im.reversed(), output + 2 * m - Points);
+      store_zipped(low.im, -high.re.reversed(), output + Points + 2 * k);
+      store_zipped(high.im, -low.re.reversed(), output + Points + 2 * m);
+      store_zipped(-low.re, high.im.reversed(), output + 3 * Points + 2 * k);
+    }
+  });
+}
+
+// The factors of values `i` and up, when a rising window half of `count` is read backwards.
+template <Lanes L>
+VEMO_INLINE L falling(const int32_t* window, int count, int i) {
+  return L::load(window + count - lane_count - i).reversed();
 }
 
 }  // namespace
@@ -130,12 +143,11 @@ VEMO_CLONED int zaacd_max_norm(int n, const int32_t* lines) {
   return std::countl_zero(magnitudes) - 1;
 }
 
-VEMO_CLONED void zaacd_pre_fft(int n, int shift, const int32_t* lines, int32_t* points) {
-  if (n / 4 == long_points) return pre_fft<long_points>(Shift(shift), lines, points);
-  pre_fft<short_points>(Shift(shift), lines, points);
+void zaacd_pre_fft(int n, int shift, const int32_t* lines, int32_t* points) {
+  (n / 4 == long_points ? pre_fft<long_points> : pre_fft<short_points>)(shift, lines, points);
 }
 
-VEMO_CLONED void zaacd_rad4_bfly(int n, const int32_t* __restrict points, int32_t* __restrict rows) {
+void zaacd_rad4_bfly(int n, const int32_t* points, int32_t* rows) {
   if (n / 4 == long_points) {
     first_pass(zaacd_tbl_fft_tw_l.first, points, rows);
     later_pass<long_points>(zaacd_tbl_fft_tw_l.second, rows);
@@ -147,49 +159,60 @@ VEMO_CLONED void zaacd_rad4_bfly(int n, const int32_t* __restrict points, int32_
   }
 }
 
-VEMO_CLONED void zaacd_pr_long(const int32_t* __restrict rows, int32_t* __restrict points) {
-  for (const uint16_t offset : zaacd_tbl_bit_rev_l) {
-#pragma GCC unroll 1  // a row stays a loop, which becomes one vector step
-    for (int i = 0; i < 4; ++i) {
-      const Complex a = load<long_points>(rows + i);
-      const Complex b = load<long_points>(rows + 4 + i);
-      store<long_points>(points + offset + i, a + b);
-      store<long_points>(points + offset + long_points / 2 + i, a - b);
+void zaacd_pr_long(const int32_t* rows, int32_t* points) {
+  with_lanes([=]<Lanes L>(L) {
+    const int32_t* row = rows;
+    for (const uint16_t offset : zaacd_tbl_bit_rev_l) {
+      const auto a = Complex<L>::template load<long_points, row_width>(row);
+      const auto b = Complex<L>::template load<long_points, row_width>(row + row_width);
+      (a + b).template store<long_points, row_width>(points + offset);
+      (a - b).template store<long_points, row_width>(points + offset + long_points / 2);
+      row += 2 * row_width;
     }
-    rows += 8;
-  }
+  });
 }
 
-VEMO_CLONED void pr_short(const int32_t* __restrict rows, int32_t* __restrict points) {
-  for (const uint16_t offset : zaacd_tbl_bit_rev_s) {
-#pragma GCC unroll 1  // a row stays a loop, which becomes one vector step
-    for (int i = 0; i < 4; ++i) {
-      dft4<short_points>(rows + i, 4, [&](int k, Complex z) {
-        store<short_points>(points + offset + k * short_points / 4 + i, z);
-      });
+void pr_short(const int32_t* rows, int32_t* points) {
+  with_lanes([=]<Lanes L>(L) {
+    const int32_t* row = rows;
+    for (const uint16_t offset : zaacd_tbl_bit_rev_s) {
+      const auto z = dft4<L, short_points, row_width>(row, row_width);
+      for (int k = 0; k < 4; ++k)
+        z[k].template store<short_points, row_width>(points + offset + k * short_points / 4);
+      row += 4 * row_width;
     }
-    rows += 16;
-  }
+  });
 }
 
-VEMO_CLONED void zaacd_post_fft(int n, int shift, const int32_t* points, int32_t* output) {
-  if (n / 4 == long_points) return post_fft<long_points>(Shift(-shift), points, output);
-  post_fft<short_points>(Shift(-shift), points, output);
+void zaacd_post_fft(int n, int shift, const int32_t* points, int32_t* output) {
+  (n / 4 == long_points ? post_fft<long_points> : post_fft<short_points>)(shift, points, output);
 }
 
-VEMO_CLONED void zaacd_wola(int count, const int32_t* window, const int32_t* values, const int32_t* overlap,
-                            int32_t* output) {
-  for (int i = 0; i < count; ++i) output[i] = saturating_add(overlap[i], mul_high(values[i], window[i]));
+void zaacd_wola(int count, const int32_t* window, const int32_t* values, const int32_t* overlap,
+                int32_t* output) {
+  with_lanes([=]<Lanes L>(L) {
+    for (int i = 0; i < count; i += lane_count) {
+      const L windowed = mul_high(L::load(values + i), L::load(window + i));
+      saturating_add(windowed, L::load(overlap + i)).store(output + i);
+    }
+  });
 }
 
-VEMO_CLONED void zaacd_rev_wola(int count, const int32_t* window, const int32_t* values,
-                                const int32_t* overlap, int32_t* output) {
-  for (int i = 0; i < count; ++i)
-    output[i] = saturating_add(overlap[i], mul_high(values[i], window[count - 1 - i]));
+void zaacd_rev_wola(int count, const int32_t* window, const int32_t* values, const int32_t* overlap,
+                    int32_t* output) {
+  with_lanes([=]<Lanes L>(L) {
+    for (int i = 0; i < count; i += lane_count) {
+      const L windowed = mul_high(L::load(values + i), falling<L>(window, count, i));
+      saturating_add(windowed, L::load(overlap + i)).store(output + i);
+    }
+  });
 }
 
-VEMO_CLONED void zaacd_rev_win(int count, const int32_t* window, const int32_t* values, int32_t* output) {
-  for (int i = 0; i < count; ++i) output[i] = mul_high(values[i], window[count - 1 - i]);
+void zaacd_rev_win(int count, const int32_t* window, const int32_t* values, int32_t* output) {
+  with_lanes([=]<Lanes L>(L) {
+    for (int i = 0; i < count; i += lane_count)
+      mul_high(L::load(values + i), falling<L>(window, count, i)).store(output + i);
+  });
 }
 
 }  // namespace vemo::aac::portable

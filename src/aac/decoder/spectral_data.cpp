@@ -44,21 +44,21 @@ VEMO_CLONED bool read_lines_of(BitCursor& source, int32_t* lines, int count) {
   constexpr int dimension = spectral_books[Book].dimension;
   constexpr int width = value_bits / dimension;
   BitCursor bits = source;
+  uint32_t word = bits.word();
   for (const int32_t* end = lines + count; lines != end; lines += dimension) {
-    uint32_t word = bits.word();
     const HuffmanEntry entry = huffman_lookup(tree<Book>.data(), root_bits(Book), word);
     int32_t values[dimension];
     for (int i = 0; i < dimension; ++i) values[i] = sign_extend(entry.symbol >> i * width, width);
-    bits.skip(entry.length);
+    uint32_t length = entry.length;
     if constexpr (!spectral_books[Book].is_signed) {
-      bits.skip(entry.symbol >> value_bits);
-      word <<= entry.length;
+      word <<= length;
       for (int i = 0; i < dimension; i += 2) zaacd_sign_pair(word, values + i);
+      length += entry.symbol >> value_bits;
     }
-    if constexpr (Book == codebook::escape) {
-      constexpr int either_escapes = escape_magnitude << width | escape_magnitude;
-      if ((entry.symbol & either_escapes) &&
-          !(zaacd_escape(bits, values[0]) && zaacd_escape(bits, values[1]))) {
+    word = bits.word_after(length);
+    constexpr int either_escapes = escape_magnitude << width | escape_magnitude;
+    if (Book == codebook::escape && (entry.symbol & either_escapes)) {
+      if (!read_escape(bits, word, values[0]) || !read_escape(bits, word, values[1])) {
         source = bits;
         return false;
       }

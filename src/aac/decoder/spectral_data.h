@@ -14,10 +14,16 @@ inline constexpr int scale_factor_root_bits = 8;
 extern const HuffmanEntry* const scale_factor_tree;
 
 // The next difference of scale factors, noise energies, intensity positions or coupling gains.
-VEMO_INLINE int read_difference(BitCursor& bits) {
-  const HuffmanEntry entry = huffman_lookup(scale_factor_tree, scale_factor_root_bits, bits.word());
-  bits.skip(entry.length);
+// `word` is that of `bits`, before and after.
+VEMO_INLINE int read_difference(BitCursor& bits, uint32_t& word) {
+  const HuffmanEntry entry = huffman_lookup(scale_factor_tree, scale_factor_root_bits, word);
+  word = bits.word_after(entry.length);
   return entry.symbol - scale_factor_bias;
+}
+
+VEMO_INLINE int read_difference(BitCursor& bits) {
+  uint32_t word = bits.word();
+  return read_difference(bits, word);
 }
 
 // Gives two magnitudes their signs, which stand at the top of `word` and are shifted out of it.
@@ -43,6 +49,24 @@ VEMO_INLINE bool zaacd_escape(BitCursor& bits, int32_t& value) {
   bits.skip(std::max(width - 32, 0));
   const auto magnitude = static_cast<int32_t>(shift_left(1U, width) + bits.read_long(std::min(width, 32)));
   value = value < 0 ? wrap_neg(magnitude) : magnitude;
+  return true;
+}
+
+// The same, without a branch on the value for the sequences that the standard allows. `word` is that of
+// `bits`, before and after.
+VEMO_INLINE bool read_escape(BitCursor& bits, uint32_t& word, int32_t& value) {
+  constexpr int longest_prefix = 8;
+  const int ones = std::countl_one(word);
+  if (ones > longest_prefix || bits.remaining() <= longest_prefix) [[unlikely]] {
+    const bool is_complete = zaacd_escape(bits, value);
+    word = bits.word();
+    return is_complete;
+  }
+  const int width = 4 + ones;
+  const auto magnitude = static_cast<int32_t>((word << ones | 1U << 31) >> (31 - width));
+  const int32_t sign = value / escape_magnitude;  // 0 if it does not escape
+  value += sign * (magnitude - escape_magnitude);
+  word = bits.word_after((ones + 1 + width) & -(sign & 1));
   return true;
 }
 

@@ -27,7 +27,7 @@ struct PairSymbol {
 };
 
 struct PairTable {
-  static constexpr int root_bits = 5;
+  static constexpr int root_bits = 9;
 
   const HuffmanEntry* tree;  // null when all lines are 0 and take no bits
   int linbits;

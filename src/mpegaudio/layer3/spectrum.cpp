@@ -22,23 +22,23 @@ VEMO_INLINE int32_t read_line(BitCursor& bits, uint32_t magnitude, int linbits, 
   return bits.flag() ? -value : value;
 }
 
-// The pairs of one band.
-VEMO_INLINE void read_pairs(BitCursor& bits, PairTable table, int exponent, const SmallValues& values,
-                            int32_t* line, const int32_t* end) {
+// The pairs of one band. `word` is that of `bits`, before and after.
+VEMO_INLINE void read_pairs(BitCursor& bits, uint32_t& word, PairTable table, int exponent,
+                            const SmallValues& values, int32_t* line, const int32_t* end) {
   const uint32_t has_linbits = table.linbits > 0 ? PairSymbol::has_escape : 0;
   for (; line != end; line += 2) {
-    const uint32_t word = bits.word();
     const HuffmanEntry code = huffman_lookup(table.tree, PairTable::root_bits, word);
     const PairSymbol pair{code.symbol};
-    bits.skip(code.length);
     if (pair.bits & has_linbits) [[unlikely]] {
+      bits.skip(code.length);
       line[0] = read_line(bits, pair.x(), table.linbits, exponent);
       line[1] = read_line(bits, pair.y(), table.linbits, exponent);
+      word = bits.word();
     } else {
       const uint32_t signs = word << code.length;
       line[0] = values(pair.x(), signs >> 31);
       line[1] = values(pair.y(), signs << pair.x_sign_bits() >> 31);
-      bits.skip(pair.sign_bits());
+      word = bits.word_after(code.length + pair.sign_bits());
     }
   }
 }
@@ -50,13 +50,14 @@ VEMO_INLINE void read_big_values(BitCursor& bits, const GranuleInfo& granule, co
   const int region1 = granule.region_entries[0];
   const int region2 = region1 + granule.region_entries[1];
   SmallValues values;
+  uint32_t word = bits.word();
   for (int entry = 0; starts[entry] < end; ++entry) {
     if (entry == 0 || exponents[entry] != exponents[entry - 1]) values.set_exponent(exponents[entry]);
     const PairTable& table = pair_tables[granule.table_select[(entry >= region1) + (entry >= region2)]];
     int32_t* first = lines.data() + starts[entry];
     int32_t* last = lines.data() + std::min<int>(starts[entry + 1], end);
     if (table.tree) {
-      read_pairs(bits, table, exponents[entry], values, first, last);
+      read_pairs(bits, word, table, exponents[entry], values, first, last);
     } else {
       std::fill(first, last, 0);
     }
