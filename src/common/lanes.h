@@ -66,6 +66,10 @@ struct LanesOn {
     Pairs even;
     Pairs odd;
 
+    VEMO_INLINE Wide operator+(const Wide& b) const { return {even + b.even, odd + b.odd}; }
+    VEMO_INLINE Wide operator-(const Wide& b) const { return {even - b.even, odd - b.odd}; }
+    VEMO_INLINE Wide operator+(uint64_t b) const { return {even + b, odd + b}; }
+
     // As shift_narrow, by at most 32.
     template <int Shift>
     VEMO_INLINE LanesOn narrowed() const {
@@ -82,15 +86,15 @@ struct LanesOn {
     return lanes;
   }
 
-  // `Count` values, all lanes or the lower half, at any address.
-  template <int Count = lane_count>
+  // `Width` values, at any address: all lanes, or half of them. A half is loaded into both halves.
+  template <int Width = lane_count>
   VEMO_INLINE static LanesOn load(const int32_t* source) {
-    if constexpr (Count < lane_count) return load_halves(source, source);
+    if constexpr (Width < lane_count) return load_halves(source, source);
     return {*reinterpret_cast<const UnalignedSigned*>(source)};
   }
-  template <int Count = lane_count>
+  template <int Width = lane_count>
   VEMO_INLINE void store(void* destination) const {
-    if constexpr (Count < lane_count) {
+    if constexpr (Width < lane_count) {
       *static_cast<UnalignedHalf*>(destination) = __builtin_shufflevector(value, value, 0, 1, 2, 3);
     } else {
       *static_cast<UnalignedSigned*>(destination) = value;
@@ -121,6 +125,8 @@ struct LanesOn {
     const Signed y = b.value;
     return {x > y ? x : y};
   }
+
+  VEMO_INLINE friend LanesOn wrap_abs(const LanesOn& a) { return max(a, -a); }
 
   // `a` is first limited to the range that `b` leaves it.
   VEMO_INLINE friend LanesOn saturating_add(const LanesOn& a, const LanesOn& b) {
@@ -160,6 +166,13 @@ struct LanesOn {
   }
 
   VEMO_INLINE LanesOn reversed() const { return pick<7, 6, 5, 4, 3, 2, 1, 0>(*this); }
+
+  VEMO_INLINE friend LanesOn low_halves(const LanesOn& a, const LanesOn& b) {
+    return a.pick<0, 1, 2, 3, 8, 9, 10, 11>(b);
+  }
+  VEMO_INLINE friend LanesOn high_halves(const LanesOn& a, const LanesOn& b) {
+    return a.pick<4, 5, 6, 7, 12, 13, 14, 15>(b);
+  }
 
   // a0 b0 a1 b1 ... a7 b7.
   VEMO_INLINE friend void store_zipped(const LanesOn& a, const LanesOn& b, int32_t* destination) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/bytes.h"
 #include "engine/sample_kernels.h"
 
 namespace vemo::engine::portable {
@@ -27,11 +28,13 @@ VEMO_CLONED uint64_t sum_of_squares(const int16_t* samples, int count) {
 }
 
 // Through a small block, because a compiler will not vectorise a loop whose input and output may overlap.
+// Whole pairs are loaded, or it would spare the last value of the block with scalar code.
 VEMO_CLONED void keep_first_of_two(const int16_t* pairs, int count, int16_t* samples) {
   std::array<int16_t, 32> block;
   int i = 0;
   for (; i + std::ssize(block) <= count; i += block.size()) {
-    for (int j = 0; j < std::ssize(block); ++j) block[j] = pairs[2 * (i + j)];
+    for (int j = 0; j < std::ssize(block); ++j)
+      block[j] = static_cast<int16_t>(load_le<int32_t>(pairs + 2 * (i + j)));
     std::copy(block.begin(), block.end(), samples + i);
   }
   for (; i < count; ++i) samples[i] = pairs[2 * i];

@@ -1,28 +1,34 @@
 #include "wma/overlap_kernels.h"
-#include "wma/rotation.h"
+#include "wma/rotation_lanes.h"
 
 namespace vemo::wma::portable {
 namespace {
 
 // The earlier sample is the imaginary part, the later one the real part.
-template <int Shift>
 VEMO_INLINE Point overlap(int32_t a, int32_t b, Rotations window, int i) {
-  return turn_back<Rounding::down, Shift>({b, a}, window.cos[i], window.sin[i]);
+  return turn_back<Rounding::down>({b, a}, window.cos[i], window.sin[i]);
 }
 
-VEMO_INLINE void finish_transition(int32_t* __restrict before, int32_t* __restrict after, int half,
-                                   Rotations window) {
-  for (int i = 0; i < half; ++i) {
-    const auto [later, earlier] = overlap<32>(before[i], after[half - 1 - i], window, i);
-    before[i] = earlier.value >> (coef_frac_bits - 1);
-    after[half - 1 - i] = later.value >> (coef_frac_bits - 1);
-  }
+// `Width` samples from `i` on, and those that mirror them.
+template <Lanes L, int Width>
+VEMO_INLINE void finish_samples(int32_t* boundary, int half, Rotations window, int i) {
+  int32_t* before = boundary - half + i;
+  int32_t* after = boundary + half - Width - i;
+  const Complex8<L> z = {L::template load<Width>(after).reversed(), L::template load<Width>(before)};
+  const auto [later, earlier] = turn_back<Rounding::down, 32>(z, L::template load<Width>(window.cos + i),
+                                                              L::template load<Width>(window.sin + i));
+  (earlier >> (coef_frac_bits - 1)).template store<Width>(before);
+  (later >> (coef_frac_bits - 1)).reversed().template store<Width>(after);
 }
 
 }  // namespace
 
-VEMO_CLONED void zwmad_ola_mono(int32_t* boundary, int half, Rotations window) {
-  finish_transition(boundary - half, boundary, half, window);
+void zwmad_ola_mono(int32_t* boundary, int half, Rotations window) {
+  with_lanes([=]<Lanes L>(L) {
+    int i = 0;
+    for (; i + lane_count <= half; i += lane_count) finish_samples<L, lane_count>(boundary, half, window, i);
+    if (i < half) finish_samples<L, lane_count / 2>(boundary, half, window, i);
+  });
 }
 
 void zwmad_ola_stereo(int32_t* first_boundary, int32_t* second_boundary, int half, Rotations window) {
@@ -33,7 +39,7 @@ void zwmad_ola_stereo(int32_t* first_boundary, int32_t* second_boundary, int hal
 void zwmad_ola_v3_dct_no_flip_loop(const int32_t* previous, const int32_t* current, int32_t* boundary,
                                    int half, Rotations window) {
   for (int i = 0; i < half; ++i) {
-    const auto [later, earlier] = overlap<31>(previous[half - 1 - i], current[i], window, i);
+    const auto [later, earlier] = overlap(previous[half - 1 - i], current[i], window, i);
     boundary[i - half] = earlier.value;
     boundary[half - 1 - i] = later.value;
   }
@@ -42,7 +48,7 @@ void zwmad_ola_v3_dct_no_flip_loop(const int32_t* previous, const int32_t* curre
 void zwmad_ola_v3_dct_flip_loop(const int32_t* previous, const int32_t* current, int32_t* boundary, int half,
                                 Rotations window) {
   for (int i = 0; i < half; ++i) {
-    const auto [later, earlier] = overlap<31>(previous[i], current[half - 1 - i], window, i);
+    const auto [later, earlier] = overlap(previous[i], current[half - 1 - i], window, i);
     boundary[i - half] = earlier.value;
     boundary[half - 1 - i] = later.value;
   }

@@ -24,7 +24,7 @@ void zwmad_pre_fft(const int32_t* x, int size, Rotations twiddles, int32_t* z);
 // The transform of z, as the step above leaves it, times 2 / points and in natural order. z is followed by as
 // much room again; the result is in one of the two halves, and is returned.
 int32_t* zwmad_fft(int32_t* z, int points, const int32_t* twiddles);
-// With y = z turned back by the twiddles, x[2n] = Re y[n] and x[size - 1 - 2n] = -Im y[n]. Spoils z, and
+// With y = z turned back by the twiddles, x[2n] = Re y[n] and x[size - 1 - 2n] = -Im y[n]. May spoil z, and
 // returns the bitwise OR of the magnitudes of x.
 uint32_t zwmad_post_fft(int32_t* z, int size, Rotations twiddles, int32_t* x);
 

@@ -2,7 +2,7 @@
 // out in order. A stage works on `stride` interleaved transforms.
 #include <algorithm>
 
-#include "wma/rotation.h"
+#include "wma/rotation_lanes.h"
 #include "wma/transform_kernels.h"
 
 namespace vemo::wma::portable {
@@ -20,59 +20,116 @@ VEMO_INLINE void store(int32_t* at, int points, Point z) {
   at[points] = z.im.value;
 }
 
-template <Rounding Mode, int Shift>
-VEMO_INLINE void turn_all(int32_t* __restrict re, int32_t* __restrict im, int count, Rotations twiddles) {
-  for (int n = 0; n < count; ++n) {
-    const Point turned = turn_back<Mode, Shift>({re[n], im[n]}, twiddles.cos[n], twiddles.sin[n]);
-    re[n] = turned.re.value;
-    im[n] = turned.im.value;
-  }
+template <Rounding Mode, int Shift, Lanes L>
+VEMO_INLINE Complex8<L> turned(const Complex8<L>& z, Rotations twiddles, int n) {
+  return turn_back<Mode, Shift>(z, L::load(twiddles.cos + n), L::load(twiddles.sin + n));
 }
 
 template <Rounding Mode>
-VEMO_INLINE void pre_fft(const int32_t* __restrict x, int points, Rotations twiddles, int32_t* __restrict re,
-                         int32_t* __restrict im) {
-  for (int n = 0; n < points; ++n) {
-    re[n] = x[2 * n];
-    im[points - 1 - n] = x[2 * n + 1];
-  }
-  turn_all<Mode, 32>(re, im, points, twiddles);
+void pre_fft(const int32_t* x, int points, Rotations twiddles, int32_t* z) {
+  with_lanes([=]<Lanes L>(L) {
+    for (int n = 0; n < points; n += lane_count)
+      store_points(z + n, points, turned<Mode, 32>(load_folded<L>(x, points, n), twiddles, n));
+  });
 }
 
-// Butterfly p of transform q.
+// Of a stage with `count` butterflies in each transform, for their result k.
+VEMO_INLINE Rotations twiddles_of_result(const int32_t* twiddles, int count, int k) {
+  return {twiddles + (2 * k - 2) * count, twiddles + (2 * k - 1) * count};
+}
+
+// The only stage with twiddles of a transform that is too short to fill the lanes.
 template <Rounding Mode>
-VEMO_INLINE void twiddled_butterfly(const int32_t* from, int32_t* to, int points, int stride,
-                                    const int32_t* twiddles, int p, int q) {
-  const int count = points / 4 / stride;
-  Point z[4];
-  for (int k = 0; k < 4; ++k) z[k] = scaled_down<2>(from + stride * p + q + k * (points / 4), points);
+void short_stage(const int32_t* from, int32_t* to, int points, const int32_t* twiddles) {
+  const int count = points / 4;
+  for (int p = 0; p < count; ++p) {
+    Point z[4];
+    for (int k = 0; k < 4; ++k) z[k] = scaled_down<2>(from + p + k * count, points);
+    butterfly(z);
+    store(to + 4 * p, points, z[0]);
+    for (int k = 1; k < 4; ++k) {
+      const auto [cos, sin] = twiddles_of_result(twiddles, count, k);
+      store(to + 4 * p + k, points, turn_back<Mode>(z[k], cos[p], sin[p]));
+    }
+  }
+}
+
+// The butterflies whose first points are the eight at `from`. `spread` gives their twiddles from a row.
+template <Rounding Mode, Lanes L>
+VEMO_INLINE void twiddled_butterflies(const int32_t* from, int points, const int32_t* twiddles, int count,
+                                      auto spread, Complex8<L> (&z)[4]) {
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    const auto [re, im] = load_points<L>(from + k * (points / 4), points);
+    z[k] = {(re + L::all(2)) >> 2, (im + L::all(2)) >> 2};
+  }
   butterfly(z);
+#pragma GCC unroll 3
   for (int k = 1; k < 4; ++k) {
-    z[k] = turn_back<Mode>(z[k], twiddles[(2 * k - 2) * count + p], twiddles[(2 * k - 1) * count + p]);
+    const auto [cos, sin] = twiddles_of_result(twiddles, count, k);
+    z[k] = turn_back<Mode>(z[k], spread(cos), spread(sin));
   }
-  for (int k = 0; k < 4; ++k) store(to + stride * (4 * p + k) + q, points, z[k]);
 }
 
-// While the transforms are too few to fill a vector, the compiler is to vectorise along them.
-template <Rounding Mode, int... Q>
-VEMO_INLINE void early_stage(const int32_t* from, int32_t* to, int points, const int32_t* twiddles) {
-  constexpr int stride = sizeof...(Q);
-  const int count = points / 4 / stride;
-  VEMO_INDEPENDENT
-  for (int p = 0; p < count; ++p) (twiddled_butterfly<Mode>(from, to, points, stride, twiddles, p, Q), ...);
-}
-
+// The lanes hold eight butterflies of the one transform.
 template <Rounding Mode>
-VEMO_INLINE void later_stage(const int32_t* from, int32_t* to, int points, int stride,
-                             const int32_t* __restrict twiddles) {
-  for (int p = 0; p < points / 4 / stride; ++p) {
-    VEMO_INDEPENDENT
-    for (int q = 0; q < stride; ++q) twiddled_butterfly<Mode>(from, to, points, stride, twiddles, p, q);
-  }
+void first_stage(const int32_t* from, int32_t* to, int points, const int32_t* twiddles) {
+  with_lanes([=]<Lanes L>(L) {
+    const int count = points / 4;
+    const auto spread = [](const int32_t* row) { return L::load(row); };
+    for (int p = 0; p < count; p += lane_count) {
+      Complex8<L> z[4];
+      twiddled_butterflies<Mode>(from + p, points, twiddles + p, count, spread, z);
+      store_side_by_side(to + 4 * p, points, z);
+    }
+  });
+}
+
+// The lanes hold two butterflies of each of four transforms.
+template <Rounding Mode>
+void second_stage(const int32_t* from, int32_t* to, int points, const int32_t* twiddles) {
+  with_lanes([=]<Lanes L>(L) {
+    constexpr int stride = 4;
+    const int count = points / 4 / stride;
+    // The two values too many are at worst the first of the next longer stage.
+    const auto spread = [](const int32_t* row) {
+      const L four = L::template load<4>(row);
+      return four.template pick<0, 0, 0, 0, 5, 5, 5, 5>(four);
+    };
+    for (int p = 0; p < count; p += 2) {
+      Complex8<L> z[4];
+      twiddled_butterflies<Mode>(from + stride * p, points, twiddles + p, count, spread, z);
+#pragma GCC unroll 2
+      for (int k = 0; k < 4; k += 2) {
+        const Complex8<L>& a = z[k];
+        const Complex8<L>& b = z[k + 1];
+        int32_t* at = to + stride * (4 * p + k);
+        store_points(at, points, Complex8<L>{low_halves(a.re, b.re), low_halves(a.im, b.im)});
+        store_points(at + 4 * stride, points, Complex8<L>{high_halves(a.re, b.re), high_halves(a.im, b.im)});
+      }
+    }
+  });
+}
+
+// The lanes hold the same butterfly of eight transforms.
+template <Rounding Mode>
+void later_stage(const int32_t* from, int32_t* to, int points, int stride, const int32_t* twiddles) {
+  with_lanes([=]<Lanes L>(L) {
+    const int count = points / 4 / stride;
+    const auto spread = [](const int32_t* row) { return L::all(*row); };
+    for (int p = 0; p < count; ++p) {
+      for (int q = 0; q < stride; q += lane_count) {
+        Complex8<L> z[4];
+        twiddled_butterflies<Mode>(from + stride * p + q, points, twiddles + p, count, spread, z);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) store_points(to + stride * (4 * p + k) + q, points, z[k]);
+      }
+    }
+  });
 }
 
 // The last stage needs no twiddles, works in place and drops one bit less than the others.
-VEMO_INLINE void last_stage_of_4(int32_t* values, int points) {
+VEMO_CLONED void last_stage_of_4(int32_t* values, int points) {
   const int quarter = points / 4;
   VEMO_INDEPENDENT
   for (int q = 0; q < quarter; ++q) {
@@ -83,7 +140,7 @@ VEMO_INLINE void last_stage_of_4(int32_t* values, int points) {
   }
 }
 
-VEMO_INLINE void last_stage_of_2(int32_t* values, int points) {
+VEMO_CLONED void last_stage_of_2(int32_t* values, int points) {
   const int half = points / 2;
   VEMO_INDEPENDENT
   for (int q = 0; q < half; ++q) {
@@ -96,15 +153,17 @@ VEMO_INLINE void last_stage_of_2(int32_t* values, int points) {
 }
 
 template <Rounding Mode>
-VEMO_INLINE int32_t* fft(int32_t* from, int points, const int32_t* twiddles) {
+int32_t* fft(int32_t* from, int points, const int32_t* twiddles) {
   int32_t* to = from + 2 * points;
   int length = points;
   for (int stride = 1; length > 4; length /= 4, stride *= 4, std::swap(from, to)) {
     const int32_t* stage_twiddles = twiddles + fft_stage_offset(length);
-    if (stride == 1) {
-      early_stage<Mode, 0>(from, to, points, stage_twiddles);
+    if (points < 4 * lane_count) {
+      short_stage<Mode>(from, to, points, stage_twiddles);
+    } else if (stride == 1) {
+      first_stage<Mode>(from, to, points, stage_twiddles);
     } else if (stride == 4) {
-      early_stage<Mode, 0, 1, 2, 3>(from, to, points, stage_twiddles);
+      second_stage<Mode>(from, to, points, stage_twiddles);
     } else {
       later_stage<Mode>(from, to, points, stride, stage_twiddles);
     }
@@ -114,17 +173,20 @@ VEMO_INLINE int32_t* fft(int32_t* from, int points, const int32_t* twiddles) {
 }
 
 template <Rounding Mode>
-VEMO_INLINE uint32_t post_fft(int32_t* re, int32_t* im, int points, Rotations twiddles,
-                              int32_t* __restrict x) {
-  turn_all<Mode, 31>(re, im, points, twiddles);
+uint32_t post_fft(const int32_t* z, int points, Rotations twiddles, int32_t* x) {
   uint32_t magnitude = 0;
-  for (int n = 0; n < points; ++n) {
-    const int32_t even = re[n];
-    const int32_t odd = wrap_neg(im[points - 1 - n]);
-    x[2 * n] = even;
-    x[2 * n + 1] = odd;
-    magnitude |= static_cast<uint32_t>(wrap_abs(even) | wrap_abs(odd));
-  }
+  with_lanes([=, &magnitude]<Lanes L>(L) {
+    L magnitudes = {};
+    for (int n = 0; n < points / 2; n += lane_count) {
+      const int m = points - lane_count - n;
+      const auto low = turned<Mode, 31>(load_points<L>(z + n, points), twiddles, n);
+      const auto high = turned<Mode, 31>(load_points<L>(z + m, points), twiddles, m);
+      store_zipped(low.re, -high.im.reversed(), x + 2 * n);
+      store_zipped(high.re, -low.im.reversed(), x + 2 * m);
+      magnitudes = magnitudes | wrap_abs(low.re) | wrap_abs(low.im) | wrap_abs(high.re) | wrap_abs(high.im);
+    }
+    for (int lane = 0; lane < lane_count; ++lane) magnitude |= static_cast<uint32_t>(magnitudes.value[lane]);
+  });
   return magnitude;
 }
 
@@ -134,28 +196,28 @@ VEMO_INLINE void swap_mirrored(int32_t* __restrict low, int32_t* __restrict high
 
 }  // namespace
 
-VEMO_CLONED void zwmad_pre_fft(const int32_t* x, int size, Rotations twiddles, int32_t* z) {
-  pre_fft<Rounding::nearest>(x, size / 2, twiddles, z, z + size / 2);
+void zwmad_pre_fft(const int32_t* x, int size, Rotations twiddles, int32_t* z) {
+  pre_fft<Rounding::nearest>(x, size / 2, twiddles, z);
 }
 
-VEMO_CLONED void zwmad_pre_fft_std(const int32_t* x, int size, Rotations twiddles, int32_t* z) {
-  pre_fft<Rounding::down>(x, size / 2, twiddles, z, z + size / 2);
+void zwmad_pre_fft_std(const int32_t* x, int size, Rotations twiddles, int32_t* z) {
+  pre_fft<Rounding::down>(x, size / 2, twiddles, z);
 }
 
-VEMO_CLONED int32_t* zwmad_fft(int32_t* z, int points, const int32_t* twiddles) {
+int32_t* zwmad_fft(int32_t* z, int points, const int32_t* twiddles) {
   return fft<Rounding::nearest>(z, points, twiddles);
 }
 
-VEMO_CLONED int32_t* zwmad_fft_std(int32_t* z, int points, const int32_t* twiddles) {
+int32_t* zwmad_fft_std(int32_t* z, int points, const int32_t* twiddles) {
   return fft<Rounding::down>(z, points, twiddles);
 }
 
-VEMO_CLONED uint32_t zwmad_post_fft(int32_t* z, int size, Rotations twiddles, int32_t* x) {
-  return post_fft<Rounding::nearest>(z, z + size / 2, size / 2, twiddles, x);
+uint32_t zwmad_post_fft(int32_t* z, int size, Rotations twiddles, int32_t* x) {
+  return post_fft<Rounding::nearest>(z, size / 2, twiddles, x);
 }
 
-VEMO_CLONED uint32_t zwmad_post_fft_std(int32_t* z, int size, Rotations twiddles, int32_t* x) {
-  return post_fft<Rounding::down>(z, z + size / 2, size / 2, twiddles, x);
+uint32_t zwmad_post_fft_std(int32_t* z, int size, Rotations twiddles, int32_t* x) {
+  return post_fft<Rounding::down>(z, size / 2, twiddles, x);
 }
 
 VEMO_CLONED void zwmad_flip_coeff(int32_t* x, int size) { swap_mirrored(x, x + size / 2, size / 2); }

@@ -4,67 +4,47 @@
 #include "aac/decoder/filter_bank_kernels.h"
 #include "aac/windows.h"
 #include "common/fixed_point.h"
-#include "common/lanes.h"
+#include "common/lane_points.h"
 
 namespace vemo::aac::portable {
 namespace {
 
-// Neighbouring points, one in each lane.
+// z (cos - i sin) / 2.
 template <Lanes L>
-struct Complex {
-  L re;
-  L im;
+VEMO_INLINE Complex8<L> rotated(const Complex8<L>& z, const int32_t* cosines, const int32_t* sines) {
+  const L cos = L::load(cosines);
+  const L sin = L::load(sines);
+  return {mul_high(z.re, cos) + mul_high(z.im, sin), mul_high(z.im, cos) - mul_high(z.re, sin)};
+}
 
-  // Of an array of `Points`.
-  template <int Points, int Count = lane_count>
-  VEMO_INLINE static Complex load(const int32_t* at) {
-    return {L::template load<Count>(at), L::template load<Count>(at + Points)};
-  }
-
-  template <int Points, int Count = lane_count>
-  VEMO_INLINE void store(int32_t* at) const {
-    re.template store<Count>(at);
-    im.template store<Count>(at + Points);
-  }
-
-  VEMO_INLINE Complex operator+(const Complex& z) const { return {re + z.re, im + z.im}; }
-  VEMO_INLINE Complex operator-(const Complex& z) const { return {re - z.re, im - z.im}; }
-
-  // Times (cos - i sin) / 2.
-  VEMO_INLINE Complex rotated(const int32_t* cosines, const int32_t* sines) const {
-    const L cos = L::load(cosines);
-    const L sin = L::load(sines);
-    return {mul_high(re, cos) + mul_high(im, sin), mul_high(im, cos) - mul_high(re, sin)};
-  }
-
-  // Times 2^exponent.
-  VEMO_INLINE Complex shifted(int exponent) const {
-    if (exponent >= 0) return {re << exponent, im << exponent};
-    return {re >> -exponent, im >> -exponent};
-  }
-};
+// z 2^exponent.
+template <Lanes L>
+VEMO_INLINE Complex8<L> shifted(const Complex8<L>& z, int exponent) {
+  if (exponent >= 0) return {z.re << exponent, z.im << exponent};
+  return {z.re >> -exponent, z.im >> -exponent};
+}
 
 constexpr int row_width = 4;
 
 // The 4-point DFT of points that lie `span` apart.
-template <Lanes L, int Points, int Count = lane_count>
-VEMO_INLINE std::array<Complex<L>, 4> dft4(const int32_t* at, int span) {
-  const auto a = Complex<L>::template load<Points, Count>(at);
-  const auto b = Complex<L>::template load<Points, Count>(at + span);
-  const auto c = Complex<L>::template load<Points, Count>(at + 2 * span);
-  const auto d = Complex<L>::template load<Points, Count>(at + 3 * span);
-  const Complex<L> turned = {b.im - d.im, d.re - b.re};
+template <Lanes L, int Points, int Width = lane_count>
+VEMO_INLINE std::array<Complex8<L>, 4> dft4(const int32_t* at, int span) {
+  const auto a = load_points<L, Width>(at, Points);
+  const auto b = load_points<L, Width>(at + span, Points);
+  const auto c = load_points<L, Width>(at + 2 * span, Points);
+  const auto d = load_points<L, Width>(at + 3 * span, Points);
+  const Complex8<L> turned = {b.im - d.im, d.re - b.re};
   return {a + c + (b + d), a - c + turned, a + c - (b + d), a - c - turned};
 }
 
 // Butterflies `i` and up of the block at `block`.
 template <Lanes L, int Points, int Span>
-VEMO_INLINE std::array<Complex<L>, 4> butterflies(const PassTwiddles<Span>& twiddles, const int32_t* block,
-                                                  int i) {
-  std::array<Complex<L>, 4> z = dft4<L, Points>(block + i, Span);
+VEMO_INLINE std::array<Complex8<L>, 4> butterflies(const PassTwiddles<Span>& twiddles, const int32_t* block,
+                                                   int i) {
+  std::array<Complex8<L>, 4> z = dft4<L, Points>(block + i, Span);
 #pragma GCC unroll 3
   for (int k = 1; k < 4; ++k)
-    z[k] = z[k].rotated(&twiddles.cos[k - 1][i], &twiddles.sin[k - 1][i]).shifted(1);
+    z[k] = shifted(rotated(z[k], &twiddles.cos[k - 1][i], &twiddles.sin[k - 1][i]), 1);
   return z;
 }
 
@@ -73,9 +53,7 @@ void first_pass(const PassTwiddles<Span>& twiddles, const int32_t* points, int32
   constexpr int count = 4 * Span;
   with_lanes([=, &twiddles]<Lanes L>(L) {
     for (int i = 0; i < Span; i += lane_count) {
-      const auto z = butterflies<L, count>(twiddles, points, i);
-      L::store_columns({z[0].re, z[1].re, z[2].re, z[3].re}, rows + row_width * i, row_width);
-      L::store_columns({z[0].im, z[1].im, z[2].im, z[3].im}, rows + row_width * i + count, row_width);
+      store_side_by_side(rows + row_width * i, count, butterflies<L, count>(twiddles, points, i).data());
     }
   });
 }
@@ -87,24 +65,19 @@ void later_pass(const PassTwiddles<Span>& twiddles, int32_t* rows) {
       for (int i = 0; i < Span; i += lane_count) {
         const auto z = butterflies<L, Points>(twiddles, block, i);
 #pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) z[k].template store<Points>(block + k * Span + i);
+        for (int k = 0; k < 4; ++k) store_points(block + k * Span + i, Points, z[k]);
       }
     }
   });
 }
 
-// Point k is made of line 2k and of the odd line that mirrors it.
 template <int Points>
 void pre_fft(int shift, const int32_t* lines, int32_t* points) {
   with_lanes([=]<Lanes L>(L) {
     const auto [cos, sin] = twiddles_for(2 * Points);
     for (int k = 0; k < Points; k += lane_count) {
-      const int32_t* even = lines + 2 * k;
-      const int32_t* odd = lines + 2 * (Points - lane_count - k);
-      const Complex<L> z = {
-          L::load(even).template pick<0, 2, 4, 6, 8, 10, 12, 14>(L::load(even + lane_count)),
-          L::load(odd).template pick<15, 13, 11, 9, 7, 5, 3, 1>(L::load(odd + lane_count))};
-      z.rotated(cos + k, sin + k).shifted(shift).template store<Points>(points + k);
+      const auto z = rotated(load_folded<L>(lines, Points, k), cos + k, sin + k);
+      store_points(points + k, Points, shifted(z, shift));
     }
   });
 }
@@ -117,10 +90,8 @@ void post_fft(int shift, const int32_t* points, int32_t* output) {
     const auto [cos, sin] = twiddles_for(2 * Points);
     for (int k = 0; k < Points / 2; k += lane_count) {
       const int m = Points - lane_count - k;
-      const auto low =
-          Complex<L>::template load<Points>(points + k).rotated(cos + k, sin + k).shifted(-shift);
-      const auto high =
-          Complex<L>::template load<Points>(points + m).rotated(cos + m, sin + m).shifted(-shift);
+      const auto low = shifted(rotated(load_points<L>(points + k, Points), cos + k, sin + k), -shift);
+      const auto high = shifted(rotated(load_points<L>(points + m, Points), cos + m, sin + m), -shift);
       store_zipped(high.re, -low.im.reversed(), output + 2 * m - Points);
       store_zipped(low.im, -high.re.reversed(), output + Points + 2 * k);
       store_zipped(high.im, -low.re.reversed(), output + Points + 2 * m);
@@ -163,10 +134,10 @@ void zaacd_pr_long(const int32_t* rows, int32_t* points) {
   with_lanes([=]<Lanes L>(L) {
     const int32_t* row = rows;
     for (const uint16_t offset : zaacd_tbl_bit_rev_l) {
-      const auto a = Complex<L>::template load<long_points, row_width>(row);
-      const auto b = Complex<L>::template load<long_points, row_width>(row + row_width);
-      (a + b).template store<long_points, row_width>(points + offset);
-      (a - b).template store<long_points, row_width>(points + offset + long_points / 2);
+      const auto a = load_points<L, row_width>(row, long_points);
+      const auto b = load_points<L, row_width>(row + row_width, long_points);
+      store_points<row_width>(points + offset, long_points, a + b);
+      store_points<row_width>(points + offset + long_points / 2, long_points, a - b);
       row += 2 * row_width;
     }
   });
@@ -178,7 +149,7 @@ void pr_short(const int32_t* rows, int32_t* points) {
     for (const uint16_t offset : zaacd_tbl_bit_rev_s) {
       const auto z = dft4<L, short_points, row_width>(row, row_width);
       for (int k = 0; k < 4; ++k)
-        z[k].template store<short_points, row_width>(points + offset + k * short_points / 4);
+        store_points<row_width>(points + offset + k * short_points / 4, short_points, z[k]);
       row += 4 * row_width;
     }
   });
