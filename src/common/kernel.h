@@ -15,7 +15,8 @@
 #endif
 
 // On a definition: x86-64 builds get a second copy for AVX2 and BMI, chosen when the library is loaded. All
-// that the function calls is inlined into it, or the callees would stay baseline code.
+// that the function calls is inlined into it, or the callees would stay baseline code. A loop that GCC still
+// vectorises badly is written with lanes.h instead.
 #if defined(__x86_64__) && defined(__gnu_linux__) && !defined(__clang__) && __GNUC__ >= 12
 #define VEMO_HAS_CLONES
 #define VEMO_CLONED __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))

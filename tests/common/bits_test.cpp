@@ -30,6 +30,8 @@ TEST(BitReader, AnyMixOfOperationsAgreesWithReadingBitByBit) {
     for (size_t position = 0;;) {
       int width = static_cast<int>(random() % 33);
       const uint32_t expected = plain_bits(bytes, position, width);
+      const int step = std::min(width, BitCursor::max_width);
+      ASSERT_EQ(BitCursor(cursor).word_after(step) >> 7, plain_bits(bytes, position + step, 25));
       ASSERT_EQ(cursor.read_long(width), expected);
       ASSERT_TRUE(random() % 2 || zcmn_bsr_peek(&reader, width) == expected);
       if (position + width > 8 * bytes.size()) break;

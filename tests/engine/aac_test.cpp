@@ -2,6 +2,7 @@
 #include "support/aac_streams.h"
 #include "support/byte_builder.h"
 #include "support/memory_file.h"
+#include "support/resources.h"
 #include "vemo/aacfile.h"
 
 namespace vemo::test {
@@ -10,6 +11,11 @@ namespace {
 constexpr char to_adts[] = "ffmpeg -i $IN -aac_coder fast -b:a 96k $OUT";
 
 TEST(AacPipeline, FindsTheHighlightOfTheDesignedSong) { expect_designed_highlight("designed.aac", to_adts); }
+
+TEST(AacPipeline, AReaderWhoseThreadCannotStartOpensWithoutOne) {
+  fail_thread_start_after(1);
+  expect_designed_highlight("designed.aac", to_adts);
+}
 
 TEST(AacPipeline, AnalysesHeAacAtItsCoreRate) {
   REQUIRE_VECTORS();

@@ -42,10 +42,12 @@ struct Analysis {
 
 // The whole road, for a path or a file table.
 template <typename File>
-Analysis analyse_song(const File& file) {
+Analysis analyse_song(
+    const File& file, void (*once_open)() = [] {}) {
   const LogCapture log;
   Analysis analysis;
   if (const Song song = open_song(file, &analysis.error)) {
+    once_open();
     EXPECT_EQ(vemo_extract(song.get()), VEMO_OK);
     analysis.state = wait_for_end(song.get());
     if (vemo_info info = {}; vemo_get_info(song.get(), &info) == VEMO_OK) {

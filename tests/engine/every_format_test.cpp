@@ -92,11 +92,9 @@ TEST_P(EveryFormat, SurvivesTheFailureOfEachAllocation) {
 
 TEST_P(EveryFormat, AThreadThatCannotStartEndsTheAnalysis) {
   const LeakCheck leak_check;
-  fail_thread_start_after(0);
-  EXPECT_EQ(analyse_song(path_).state, VEMO_STATE_FAILED);
+  EXPECT_EQ(analyse_song(path_, [] { fail_thread_start_after(0); }).state, VEMO_STATE_FAILED);
 
-  fail_thread_start_after(1);
-  const Analysis without_worker = analyse_song(path_);
+  const Analysis without_worker = analyse_song(path_, [] { fail_thread_start_after(1); });
   EXPECT_EQ(without_worker.state, VEMO_STATE_FINISHED);
   EXPECT_EQ(without_worker.highlight_ms, 0);
   EXPECT_TRUE(without_worker.worker_failed());
