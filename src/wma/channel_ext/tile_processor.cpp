@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wma/channel_ext/channel_ext.h"
+#include "wma/frequency_ext/frequency_ext.h"
 
 namespace vemo::wma::channel_ext {
 
@@ -53,8 +54,10 @@ void TileProcessor::analyse(const zwmadp_chex_tile& tile, int channel) {
   std::fill(spectrum + sizes.size, spectrum + tile.size, 0);
 }
 
-// On spectrum_; work_ is free meanwhile.
-Status TileProcessor::extend_frequencies(zwmadp_chex_tile&, int) { return Status::ok; }
+Status TileProcessor::extend_frequencies(zwmadp_chex_tile& tile, int channel) {
+  return frequency_ext::zwmadp_chex_recon_recon_fex(plus_, channel, tile, spectrum_.span().first(tile.size),
+                                                    plus_.chex->ring.spectrum_frac_bits);
+}
 
 Status TileProcessor::synthesise(const zwmadp_chex_tile& tile, int channel) {
   const TileSizes sizes = output_sizes(tile);

@@ -48,7 +48,6 @@ struct zwmadp_chex_tile {
   int fex_info = -1;         // the index of the tile's, while it has one
   bool is_last_fex = false;  // of its pass
   bool no_fex = false;       // what the subframes that cover it say
-  int fex_limit = 0;
 
   bool has(TileStatus flag) const { return status & static_cast<uint32_t>(flag); }
   void set(TileStatus flag) { status |= static_cast<uint32_t>(flag); }

@@ -68,7 +68,6 @@ void zwmadp_set_ch_dep_mask(NonZeroMasks& masks, int channel) {
 void zwmadp_freq_ex_zero_non_zero_mask(NonZeroMasks& masks) {
   std::ranges::fill(masks.bytes, 0);
   masks.ready = 0;
-  masks.ready_hole_width = -1;
   masks.merged = false;
 }
 

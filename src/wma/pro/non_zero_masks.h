@@ -35,7 +35,6 @@ struct NonZeroMasks {
 
   // What frequency extension has made of them in this subframe.
   uint32_t ready = 0;  // bit g for group g
-  int ready_hole_width = -1;
   bool merged = false;
 };
 
