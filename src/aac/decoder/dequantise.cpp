@@ -49,14 +49,17 @@ void dequantise(Channel& channel, int32_t* scratch) {
 
 }  // namespace
 
-void zaacd_inverse_quantization(int32_t* lines) {
-  for (const int32_t* end = lines + frame_length; lines != end; lines += 4) {
-    std::array<uint32_t, 4> index;
-    for (int i = 0; i < 4; ++i) index[i] = static_cast<uint32_t>(lines[i]) + small_limit;
-    if ((index[0] | index[1] | index[2] | index[3]) < small_powers.size()) [[likely]] {
-      for (int i = 0; i < 4; ++i) lines[i] = small_powers[index[i]];
+VEMO_CLONED void zaacd_inverse_quantization(int32_t* lines) {
+  const auto index_of = [](int32_t line) { return static_cast<uint32_t>(line) + small_limit; };
+  constexpr int run = 64;
+  for (const int32_t* end = lines + frame_length; lines != end; lines += run) {
+    uint32_t indexes = 0;
+    for (int i = 0; i < run; ++i) indexes |= index_of(lines[i]);
+    if (indexes < small_powers.size()) [[likely]] {
+#pragma GCC unroll 16
+      for (int i = 0; i < run; ++i) lines[i] = small_powers[index_of(lines[i])];
     } else {
-      std::transform(lines, lines + 4, lines, any_power);
+      std::transform(lines, lines + run, lines, any_power);
     }
   }
 }

@@ -105,8 +105,8 @@ class SetupReader {
     if (field(16) != 0) return ZVORBISD_BAD_HEADER;  // the type
     mapping.submap_count = field(1) ? field(4) + 1 : 1;
     mapping.coupling_count = field(1) ? field(8) + 1 : 0;
-    const int channel_bits =
-        bit_length(stream_.channels - 1);  // with one or two channels, all values are valid
+    // With one or two channels, every value of such a field is a channel.
+    const int channel_bits = bit_length(stream_.channels - 1);
     for (auto& [magnitude, angle] : std::span(mapping.coupling).first(mapping.coupling_count)) {
       magnitude = field(channel_bits);
       angle = field(channel_bits);
