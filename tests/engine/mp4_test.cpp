@@ -1,7 +1,8 @@
 #include "vemo/mp4.h"
 
 #include "engine_support.h"
-#include "support/aac_streams.h"
+#include "support/aac_encoding.h"
+#include "vemo/mp4_writer.h"
 
 namespace vemo::test {
 namespace {
@@ -31,6 +32,34 @@ void expect_highlight_in_fragments(const std::string& options) {
 TEST(Mp4Pipeline, FindsTheHighlightInM4a) { expect_highlight_in(designed_m4a()); }
 
 TEST(Mp4Pipeline, FindsTheHighlightBesideAVideoTrack) { expect_highlight_in(designed_with_video()); }
+
+TEST(Mp4Pipeline, FindsTheHighlightInAFileOfOurOwnEncoderAndWriter) {
+  constexpr int32_t rate = 16000;
+  constexpr uint8_t lc_16000_mono[] = {0x14, 0x08};
+  const Samples source = ffmpeg_pcm(designed_song(), 16, "-af 'pan=mono|c0=c0' -ar 16000");
+  const Blocks blocks = encode_aac({24000, rate, 1}, source);
+
+  const std::string path = scratch_path("own.m4a");
+  const DiskFile file(path);
+  const zmp4fm_params brands = {};
+  Scoped<zmp4fm_ctx, zmp4fm_delete> writer(zmp4fm_create(file.table(), &brands, nullptr));
+  const zmp4fms_params params = {.media_type = ZCMN_MT_AAC,
+                                 .profile = ZMP4FMS_AAC_PROFILE_FIRST,
+                                 .chunk_size = 16384,
+                                 .media = {.audio = {rate, 16, 1}},
+                                 .codec = {.config = {lc_16000_mono, 2}}};
+  zmp4fms_ctx* track = zmp4fms_open(writer.get(), &params);
+  for (uint64_t time = 0; const ByteVector& block : blocks) {
+    ASSERT_EQ(zmp4fms_put_frm(track, block.data(), block.size(), &time, true), ZMP4FM_OK);
+    time += uint64_t{10'000'000} * ZAACE_FRAME_SAMPLES / rate;
+  }
+  writer.reset();
+
+  expect_highlight_in(path);
+  const std::string copy = saved("own.m4a", read_file(path));
+  EXPECT_EQ(output_of("command ffmpeg -nostdin -v warning -i " + copy + " -f null - 2>&1"), "");
+  EXPECT_EQ(ffmpeg_pcm(copy).size(), blocks.size() * ZAACE_FRAME_SAMPLES);
+}
 
 // ffmpeg's sample entry says two channels.
 TEST(Mp4Pipeline, FindsTheHighlightInMonoMp3) {
