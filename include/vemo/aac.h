@@ -40,7 +40,7 @@ typedef struct zaacd_cfg {
   uint32_t sbr_mode;
   uint32_t sample_rate; /* of the core, in Hz */
   uint32_t channels;    /* read only for BSAC */
-  uint32_t bsac;        /* nonzero: every frame is ER BSAC */
+  uint32_t bsac; /* nonzero: every frame is ER BSAC, and gives ZAAC_UNSUPPORTED for want of its tables */
 } zaacd_cfg;
 
 /* What a block carries, whatever the configured SBR mode. */

@@ -159,12 +159,16 @@ int read_spectral_data(BitCursor& bits, const zaacd_section_rec& record, Channel
 
 }  // namespace
 
-int zaacd_ics_info(BitCursor& bits, Purpose purpose, WindowLayout& layout, bool& has_prediction) {
+void read_window_fields(BitCursor& bits, WindowLayout& layout) {
   bits.skip(1);  // ics_reserved_bit
   layout.sequence = static_cast<WindowSequence>(bits.read(2));
   layout.shape = static_cast<WindowShape>(bits.read(1));
   layout.max_sfb = bits.read(layout.is_short() ? 4 : 6);
   layout.scale_factor_grouping = layout.is_short() ? bits.read(7) : 0;
+}
+
+int zaacd_ics_info(BitCursor& bits, Purpose purpose, WindowLayout& layout, bool& has_prediction) {
+  read_window_fields(bits, layout);
   has_prediction = !layout.is_short() && bits.flag();
   return has_prediction && purpose == Purpose::sizing ? ZAAC_UNSUPPORTED : ZAAC_OK;
 }

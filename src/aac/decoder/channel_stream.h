@@ -15,6 +15,9 @@ enum class Purpose : uint8_t { decoding, sizing };
 
 inline bool is_exhausted(const BitCursor& bits) { return bits.remaining() <= 0; }
 
+// ics_info() up to scale_factor_grouping, which is all that BSAC has of it.
+void read_window_fields(BitCursor& bits, WindowLayout& layout);
+
 // Reads the fields up to predictor_data_present, which announces LTP data.
 int zaacd_ics_info(BitCursor& bits, Purpose purpose, WindowLayout& layout, bool& has_prediction);
 

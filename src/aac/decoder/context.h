@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "aac/bsac/frame.h"
 #include "aac/decoder/element_map.h"
 #include "aac/decoder/filter_bank.h"
 #include "aac/decoder/ltp.h"
@@ -43,6 +44,7 @@ struct SignalState {
 struct zaacd_ctx : vemo::Handle<vemo::magic_word("AACD")> {
   zaacd_cfg config{};
   vemo::zcmn_dec_ops<zaacd_ctx> ops;
+  vemo::aac::bsac::State bsac;
   vemo::aac::ElementMap elements;
   vemo::aac::StreamShape shape{};
   vemo::aac::SignalState signal{};

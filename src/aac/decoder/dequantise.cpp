@@ -9,7 +9,6 @@
 namespace vemo::aac {
 namespace {
 
-constexpr int power_fraction_bits = 11;
 constexpr int largest_listed = 1024;
 constexpr uint32_t largest_magnitude = 8191;
 

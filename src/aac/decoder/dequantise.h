@@ -9,6 +9,8 @@
 
 namespace vemo::aac {
 
+inline constexpr int power_fraction_bits = 11;
+
 // 2^(k/4), Q28.
 inline constexpr std::array<int32_t, 4> zaacd_tbl_sf_gain = {0x10000000, 0x1306FE0A, 0x16A09E66, 0x1AE89F99};
 

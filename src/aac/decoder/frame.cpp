@@ -33,7 +33,7 @@ int check_shape(zaacd_ctx& decoder) {
 
 // From the bits of a frame to its quantised lines and side information.
 int read_frame(zaacd_ctx& decoder, BitCursor& bits) {
-  if (decoder.config.bsac) return ZAAC_UNSUPPORTED;
+  if (decoder.config.bsac) return bsac::zaacd_bsac(decoder.bsac, decoder.config, bits, decoder.work->block);
   if (!decoder.shape.is_known) zaacd_sbr_init_state(decoder.sbr);
   if (const int result = parse_block(decoder, bits)) return result;
   return check_shape(decoder);
@@ -43,7 +43,11 @@ int read_frame(zaacd_ctx& decoder, BitCursor& bits) {
 void zaacd_sp(zaacd_ctx& decoder) {
   RawBlock& block = decoder.work->block;
   SignalState& signal = decoder.signal;
-  apply_band_tools(block, signal.noise);
+  if (decoder.config.bsac) {
+    bsac::apply_band_tools(block.decoded(), decoder.bsac.noise, signal.noise);
+  } else {
+    apply_band_tools(block, signal.noise);
+  }
   zaacd_mix_cc(CouplingPoint::before_tns, decoder.elements, block);
   for (int slot = 0; slot < block.channel_count; ++slot) {
     Channel& channel = block.channels[slot];
@@ -59,7 +63,11 @@ void zaacd_sp(zaacd_ctx& decoder) {
 // From quantised lines to 1,024 samples in each slot.
 void synthesise_core(zaacd_ctx& decoder) {
   zaacd_work& work = *decoder.work;
-  zaacd_iq(work.block, work.scratch.data());
+  if (decoder.config.bsac) {
+    bsac::dequantise(work.block.decoded());
+  } else {
+    zaacd_iq(work.block, work.scratch.data());
+  }
   zaacd_sp(decoder);
   zaacd_itf(work.block, decoder.elements, decoder.signal.filter_bank, work.scratch);
   zaacd_ltp_update_x_rec(work.block, decoder.signal.filter_bank, decoder.signal.ltp_histories);
