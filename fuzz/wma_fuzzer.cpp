@@ -8,7 +8,8 @@
 #include "common/bytes.h"
 #include "common/handle.h"
 #include "vemo/media_type.h"
-#include "vemo/wma.h"
+#include "wma/decoder.h"
+#include "wma/stand_in/tables.h"
 
 namespace {
 
@@ -48,6 +49,18 @@ zwmad_initdsc describe(const uint8_t* file, uint8_t choices) {
   return descriptor;
 }
 
+// The lowest bit turns on the tools of Pro for which the library has no codes.
+wma::pro::TableSet choose_tables(uint8_t choices) {
+  if (!(choices & 1)) return wma::pro::own_tables;
+  wma::pro::TableSet tables = test::stand_in_tables();
+  tables.switches.frame_aligned_tiling = choices & 0x02;
+  tables.switches.whole_band = choices & 0x04;
+  tables.switches.plus_skip = choices & 0x08;
+  tables.switches.keep_channel_groups = choices & 0x10;
+  tables.switches.reconstruction_off = choices & 0x20;
+  return tables;
+}
+
 // Returns the bytes of PCM.
 int64_t decode(zwmad_ctx* decoder, Bytes payload, int64_t limit) {
   static std::vector<uint8_t> room(ZWMAD_MAX_PCM_V3);
@@ -74,9 +87,10 @@ int64_t decode(zwmad_ctx* decoder, Bytes payload, int64_t limit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < header_size) return 0;
-  // Two bytes of the RIFF size choose the output and the size of the payloads.
+  // Three bytes of the RIFF size choose the output, the size of the payloads and the tables.
   const zwmad_initdsc descriptor = describe(data, data[4]);
-  const Scoped<zwmad_ctx, zwmad_delete> decoder(zwmad_create(&descriptor, nullptr));
+  const wma::pro::TableSet tables = choose_tables(data[6]);
+  const Scoped<zwmad_ctx, zwmad_delete> decoder(wma::create_decoder(&descriptor, &tables, nullptr));
   if (!decoder) return 0;
   const size_t payload_size = data[5] & 1 ? data[5] : descriptor.block_align;
 

@@ -5,3 +5,9 @@ for file in "$VEMO_TEST_VECTORS"/wma/*.{wma,wmv,asf} "$VEMO_TEST_VECTORS"/wmapro
   [[ -f $file ]] || continue
   ffmpeg -nostdin -v quiet -i "$file" -map 0:a:0 -c copy -bitexact -map_metadata -1 -fs 6000 "$(basename "$file").wav" || true
 done
+
+# No encoder writes the extension layers. These are streams of the tests, with few coefficients and short packets.
+cp "$(dirname "${BASH_SOURCE[0]}")"/wma_layers/* .
+for file in *plus1*.wav; do
+  [[ -f $file ]] && { head -c 6 "$file" && printf '\1' && tail -c +8 "$file"; } >"stand-in-$file" || true
+done

@@ -14,7 +14,7 @@ int read_predicted_cell(const MvBins& bins, int expected, BitInput& bits) {
   const int first = std::clamp(expected - bins.sixteenth_max, 0, bins.count - eighth);
   const int near = bits.number(bins.eighth_bits);
   if (near != bins.eighth_max) return first + near + (first + near >= expected);
-  const int far = pro::zwmadp_freqex_get1_of_nvals(bins.rest, bits);
+  const int far = pro::zwmadp_freqex_get_trunc_bin(bins.rest_bits, bins.rest_spare, bits);
   return far < first ? far : far + eighth;
 }
 

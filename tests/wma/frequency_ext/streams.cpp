@@ -88,6 +88,17 @@ FexStream v2_shared_stream() {
   return {2, version_2, s.bits};
 }
 
+// Of four bands of 152 bins from bin 185, the two that begin within the core have noise, a step below its
+// level.
+FexStream v2_core_range_stream() {
+  Script s;
+  s("header 1 0 1, basic 0 0 00 00 0 1 00, cut-off 11 11 11 11 01, layout 0 1, start 0 010 0, holes 01");
+  s("coarse scales 1, vectors 000, flags 0000, no other tools 0 0 0");
+  s("no update 0, the top is left 1, flat 10 0011");
+  s("from the base level 0")(fex_codes().rl_a, {1})("minus 1, noise 1 0000, noise 1 0000");
+  return {1, version_2, s.bits};
+}
+
 // Two bands of noise in the hole, and one of 115 bins with only the peaks of a squared copy.
 FexStream v3_holes_stream() {
   const FexCodes& c = fex_codes();
@@ -128,6 +139,20 @@ FexStream v3_ring_stream() {
   // The four markers are a run whose level lies past the end, and is the first sign: minus.
   s(c.rl_a, {0})(c.rl_b, {30, 30})(c.rl_c, {25 + 4})("plus 0");
   s("for two tiles 1 001, noise 1 0000 1 1000, for the rest 0, noise 1 0100 1 1100");
+  return {1, version_3 | four_ring_tiles, s.bits};
+}
+
+// All tiles of a pass are brought to 78 dB below 3 kHz; only the first two are extended, at 81 dB.
+FexStream v3_ring_levels_stream() {
+  const FexCodes& c = fex_codes();
+  Script s;
+  s("header 1 0 0 0, ring 0 1, vectors 000, flags 0 0000, 1 00 00 00, 0 0, coarse 1, 0, flat 1 10 0001");
+  s("start 110 0, cut-off 111 11 00 0, 0, one band below 0 1 000, up to 111 11 11 11 11 00 0, coarse 1");
+  s.bits.put(0, 21);
+  s("tiling 0, 0, the first two tiles 1 10 1 01, bands below in all 1 00, no update 0");
+  s("absolute 0 11010, 0 11010, 0 11010, 0 11010");
+  s("absolute 1 11011, from the tile before 0")(c.rl_a, {0})(c.rl_b, {0, 0});
+  s("for all tiles 0, noise 1 0000 1 1000");
   return {1, version_3 | four_ring_tiles, s.bits};
 }
 

@@ -23,13 +23,15 @@ struct FexStream {
 FexStream v1_bands_stream();
 FexStream v1_halves_stream();
 FexStream v2_shared_stream();
+FexStream v2_core_range_stream();
 FexStream v3_holes_stream();
 FexStream v2_ring_stream();
 FexStream v3_ring_stream();
+FexStream v3_ring_levels_stream();
 
 inline std::vector<FexStream> all_fex_streams() {
-  return {v1_bands_stream(), v1_halves_stream(), v2_shared_stream(),
-          v3_holes_stream(), v2_ring_stream(),   v3_ring_stream()};
+  return {v1_bands_stream(), v1_halves_stream(), v2_shared_stream(),     v3_holes_stream(),
+          v2_ring_stream(),  v3_ring_stream(),   v2_core_range_stream(), v3_ring_levels_stream()};
 }
 
 // The digits of a text; anything else is passed over.

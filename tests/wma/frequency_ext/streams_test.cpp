@@ -95,6 +95,15 @@ TEST(FrequencyExtension, Version2SharesParametersAndPredictsScales) {
   }
 }
 
+TEST(FrequencyExtension, Version2MayFillOnlyTheCoresRange) {
+  const Bins bins = spectrum_of(decode(v2_core_range_stream()));
+  const double expected = 3 * std::round(level(bins, 185 - 152, 152) / 3) - 3;
+  EXPECT_NEAR(level(bins, fex_hole_start, 100), expected, 0.02);
+  EXPECT_GT(likeness(bins, fex_hole_end, 100, fex_hole_end), 0.9999);
+  EXPECT_NEAR(level(bins, fex_core_end, 89), expected, 0.02);
+  EXPECT_LT(level(bins, 489, 300), silence);
+}
+
 TEST(FrequencyExtension, Version3GivesHolesTheirOwnBands) {
   const Bins bins = spectrum_of(decode(v3_holes_stream()));
   EXPECT_GT(likeness(bins, fex_hole_end, 100, fex_hole_end), 0.9999);
@@ -131,6 +140,15 @@ TEST(FrequencyExtension, RingInterpolatesScales) {
     const Bins bins = ring_tile(decoded, tile);
     EXPECT_NEAR(level(bins, 139, 70), 81 - 3 * tile, 0.02);
     EXPECT_NEAR(level(bins, 209, 70), 81 + 3 * tile, 0.02);
+  }
+}
+
+TEST(FrequencyExtension, RingSetsLowBandsAlsoOfTilesThatItDoesNotExtend) {
+  const DecodedWma decoded = decode(v3_ring_levels_stream());
+  for (int tile = 0; tile < 4; ++tile) {
+    const Bins bins = ring_tile(decoded, tile);
+    EXPECT_NEAR(level(bins, 0, 70), 78, 0.02);
+    EXPECT_NEAR(std::max(level(bins, 139, 140), silence), tile < 2 ? 81 : silence, 0.02);
   }
 }
 
