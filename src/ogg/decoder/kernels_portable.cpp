@@ -1,72 +1,77 @@
 #include <algorithm>
 
+#include "common/lane_points.h"
 #include "ogg/decoder/kernels.h"
 
 namespace vemo::vorbis::portable {
 namespace {
 
-// The difference of two Q31 products, each without its lowest bit. It is taken before the products are
-// narrowed, which halves the shuffling in vector code; the ones in the low word keep it from borrowing.
-int32_t difference_of_products(int32_t a, int32_t a_factor, int32_t b, int32_t b_factor) {
-  const uint64_t first = static_cast<uint64_t>(mul_wide(a, a_factor)) | UINT32_MAX;
-  const auto high = static_cast<uint32_t>((first - static_cast<uint64_t>(mul_wide(b, b_factor))) >> 32);
-  return static_cast<int32_t>(high << 1);
+// The difference of two Q31 products, each without its lowest bit.
+template <Lanes L>
+VEMO_INLINE L difference_of_products(const L& a, const L& a_factor, const L& b, const L& b_factor) {
+  return (mul_high(a, a_factor) - mul_high(b, b_factor)) << 1;
 }
 
-void store_rotated(int32_t re, int32_t im, int32_t cos, int32_t sin, int32_t& out_re, int32_t& out_im) {
-  out_re = difference_of_products(re, cos, im, wrap_neg(sin));
-  out_im = difference_of_products(im, cos, re, sin);
+// The real parts of `twiddles` are cosines, the imaginary ones sines.
+template <Lanes L>
+VEMO_INLINE Complex8<L> rotated(const Complex8<L>& z, const Complex8<L>& twiddles) {
+  const auto& [cos, sin] = twiddles;
+  return {difference_of_products(z.re, cos, z.im, -sin), difference_of_products(z.im, cos, z.re, sin)};
 }
 
-template <auto Add, auto Subtract>
-void radix2_stage(int32_t* z, ptrdiff_t points, ptrdiff_t size, const int32_t* twiddles) {
-  const ptrdiff_t half = size / 2;
-  for (int32_t* re = z; re != z + points; re += size) {
-    int32_t* const im = re + points;
-    VEMO_INDEPENDENT
-#pragma GCC unroll 1  // unrolled first, the small stages vectorise badly
-    for (ptrdiff_t k = 0; k < half; ++k) {
-      const int32_t re0 = re[k], re1 = re[half + k], im0 = im[k], im1 = im[half + k];
-      re[k] = Add(re0, re1);
-      im[k] = Add(im0, im1);
-      store_rotated(Subtract(re0, re1), Subtract(im0, im1), twiddles[k], twiddles[half + k], re[half + k],
-                    im[half + k]);
+enum class Overflow : uint8_t { wraps, saturates };
+
+// `Width` butterflies at a time.
+template <Overflow Mode, int Width>
+void radix2_stage(int32_t* z, int points, int size, const int32_t* twiddles) {
+  with_lanes([=]<Lanes L>(L) {
+    const int half = size / 2;
+    for (int32_t* block = z; block != z + points; block += size) {
+      for (int k = 0; k < half; k += Width) {
+        const auto a = load_points<L, Width>(block + k, points);
+        const auto b = load_points<L, Width>(block + half + k, points);
+        Complex8<L> sum = a + b;
+        Complex8<L> difference = a - b;
+        if constexpr (Mode == Overflow::saturates) {
+          sum = {saturating_add(a.re, b.re), saturating_add(a.im, b.im)};
+          difference = {saturating_sub(a.re, b.re), saturating_sub(a.im, b.im)};
+        }
+        store_points<Width>(block + k, points, sum);
+        store_points<Width>(block + half + k, points,
+                            rotated(difference, load_points<L, Width>(twiddles + k, half)));
+      }
     }
-  }
+  });
 }
 
 template <int Size>
 void small_stage(int32_t* z, int points) {
-  radix2_stage<wrap_add<int32_t>, wrap_sub<int32_t>>(z, points, Size, small_stage_twiddles<Size>.data());
+  radix2_stage<Overflow::wraps, Size / 2>(z, points, Size, small_stage_twiddles<Size>.data());
 }
 
 }  // namespace
 
-VEMO_CLONED void zvorbisd_pre_symmetry(const int32_t* lines, int32_t* z, int points,
-                                       const int32_t* twiddles) {
-  // The odd lines pass through the imaginary parts, as a compiler vectorises only these simple patterns.
-  int32_t* const im = z + points;
-  VEMO_INDEPENDENT
-  for (ptrdiff_t k = 0; k < points; ++k) {
-    z[k] = lines[2 * k];
-    im[points - 1 - k] = lines[2 * k + 1];
-  }
-  zvorbisd_imdct_step7(z, points, twiddles);
+void zvorbisd_pre_symmetry(const int32_t* lines, int32_t* z, int points, const int32_t* twiddles) {
+  with_lanes([=]<Lanes L>(L) {
+    for (int k = 0; k < points; k += lane_count)
+      store_points(z + k, points,
+                   rotated(load_folded<L>(lines, points, k), load_points<L>(twiddles + k, points)));
+  });
 }
 
-VEMO_CLONED void zvorbisd_genric_bfly(int32_t* z, int points, int size, const int32_t* twiddles) {
-  radix2_stage<saturating_add<int32_t>, saturating_sub<int32_t>>(z, points, size, twiddles);
+void zvorbisd_genric_bfly(int32_t* z, int points, int size, const int32_t* twiddles) {
+  radix2_stage<Overflow::saturates, lane_count>(z, points, size, twiddles);
 }
 
-VEMO_CLONED void zvorbisd_bfly_32(int32_t* z, int points) { small_stage<16>(z, points); }
-VEMO_CLONED void zvorbisd_bfly_16(int32_t* z, int points) { small_stage<8>(z, points); }
+void zvorbisd_bfly_32(int32_t* z, int points) { small_stage<16>(z, points); }
+void zvorbisd_bfly_16(int32_t* z, int points) { small_stage<8>(z, points); }
 
-VEMO_CLONED void zvorbisd_imdct_step7(int32_t* z, int points, const int32_t* twiddles) {
-  int32_t* const im = z + points;
-  VEMO_INDEPENDENT
-  for (ptrdiff_t k = 0; k < points; ++k) {
-    store_rotated(z[k], im[k], twiddles[k], twiddles[points + k], z[k], im[k]);
-  }
+void zvorbisd_imdct_step7(int32_t* z, int points, const int32_t* twiddles) {
+  with_lanes([=]<Lanes L>(L) {
+    for (int k = 0; k < points; k += lane_count)
+      store_points(z + k, points,
+                   rotated(load_points<L>(z + k, points), load_points<L>(twiddles + k, points)));
+  });
 }
 
 VEMO_CLONED void zvorbisd_imdct_step8(const int32_t* z, int32_t* block, int points) {
@@ -81,22 +86,27 @@ VEMO_CLONED void zvorbisd_imdct_step8(const int32_t* z, int32_t* block, int poin
   }
 }
 
-VEMO_CLONED void zvorbisd_crosslap1(int32_t* middle, const int32_t* tail, const int32_t* head,
-                                    const int32_t* window, int count) {
-  window += count;
-  VEMO_INDEPENDENT
-  for (ptrdiff_t i = 0; i < count; ++i) {
-    middle[-1 - i] = difference_of_products(tail[i], window[i], head[i], wrap_neg(window[-1 - i]));
-  }
+void zvorbisd_crosslap1(int32_t* middle, const int32_t* tail, const int32_t* head, const int32_t* window,
+                        int count) {
+  with_lanes([=]<Lanes L>(L) {
+    for (int i = 0; i < count; i += lane_count) {
+      const L rising = L::load(window + count + i);
+      const L falling = L::load(window + count - lane_count - i).reversed();
+      const L samples = difference_of_products(L::load(tail + i), rising, L::load(head + i), -falling);
+      samples.reversed().store(middle - lane_count - i);
+    }
+  });
 }
 
-VEMO_CLONED void zvorbisd_crosslap2(int32_t* middle, const int32_t* tail, const int32_t* head,
-                                    const int32_t* window, int count) {
-  window += count;
-  VEMO_INDEPENDENT
-  for (ptrdiff_t i = 0; i < count; ++i) {
-    middle[i] = difference_of_products(tail[i], window[-1 - i], head[i], window[i]);
-  }
+void zvorbisd_crosslap2(int32_t* middle, const int32_t* tail, const int32_t* head, const int32_t* window,
+                        int count) {
+  with_lanes([=]<Lanes L>(L) {
+    for (int i = 0; i < count; i += lane_count) {
+      const L rising = L::load(window + count + i);
+      const L falling = L::load(window + count - lane_count - i).reversed();
+      difference_of_products(L::load(tail + i), falling, L::load(head + i), rising).store(middle + i);
+    }
+  });
 }
 
 VEMO_CLONED void zvorbisd_output_to_pcm_16bit(const int32_t* samples, int16_t* pcm, int count) {
