@@ -28,6 +28,7 @@ class Row:
     repeats: int = 0  # of that input
     decode_options: tuple | None = None  # to measure vemo-decode instead of vemo-highlight
     packets: int = 0  # to take from a vector that ends in a cut packet
+    packet_ms: float = 0  # to time the packets anew, where repeating them puts their times wrong
 
 
 ROWS = [
@@ -39,6 +40,8 @@ ROWS = [
     Row("FLAC", "song.flac", "-sample_fmt s16", 11.1),
     Row("Vorbis", "song.ogg", "-c:a libvorbis -q:a 5", 11.1),
     Row("WMA", "song.wma", "-c:a wmav2 -b:a 128k", 6.4),
+    Row("Pro", "pro.wma", "-c copy", 10.1, vector="wmapro/pro-48k-stereo-24bit-cut.wma", repeats=35, packets=5,
+        packet_ms=375.5),
     Row("Lossless", "lossless.wma", "-c copy", 109.4, vector="wmapro/lossless-44k-16bit-music-cut.wma", repeats=7,
         packets=78),
 ]
@@ -57,7 +60,10 @@ def make_input(row):
         source = VECTORS / row.vector if row.vector else SONG
         if row.packets:
             source = convert(source, path.with_name("once-" + path.name), f"-c copy -frames:a {row.packets}")
-        convert(source, path.with_name("partial-" + path.name), row.options, row.repeats).rename(path)
+        made = convert(source, path.with_name("partial-" + path.name), row.options, row.repeats)
+        if row.packet_ms:
+            made = convert(made, path.with_name("timed-" + path.name), f"-c copy -bsf:a setts=ts=N*{row.packet_ms}")
+        made.rename(path)
     return str(path)
 
 

@@ -20,6 +20,16 @@ int64_t samples_through_a_worker(const std::string& path) {
   return count + std::ssize(window);
 }
 
+void expect_clean_analysis_of_long_file(const std::string& path) {
+  SCOPED_TRACE(path);
+  const Analysis analysis = analyse_song(path);
+  EXPECT_EQ(analysis.state, VEMO_STATE_FINISHED);
+  EXPECT_GT(analysis.duration_ms, 60000);
+  EXPECT_GT(analysis.highlight_ms, 0);
+  EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
+  EXPECT_EQ(analysis.log.find("corruption"), std::string::npos) << analysis.log;
+}
+
 TEST(WmaPipeline, LosesNoSamples) {
   const std::string path =
       converted(small_song(), "small.wma", "ffmpeg -i $IN -t 20 -c:a wmav2 -b:a 24k $OUT");
@@ -30,6 +40,10 @@ TEST(WmaPipeline, LosesNoSamples) {
   EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/lossless-44k-16bit.wma")), 44975);
   EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/lossless-44k-24bit-raw-tiles.wma")), 10143);
   EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/lossless-48k-24bit-quiet.wma")), 92160);
+  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-44k-stereo-24bit-silence.wma")), 162496);
+  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-44k-stereo-16bit-plus1-48k.wma")), 44975);
+  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-44k-stereo-16bit-plus1-5s.wma")), 220500);
+  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-48k-5.1-24bit-cut.wma")), 208896);
 }
 
 TEST(WmaPipeline, APayloadMayHoldMoreThanTheRing) {
@@ -53,26 +67,26 @@ TEST(WmaPipeline, FindsTheDesignedHighlight) {
 
 TEST(WmaPipeline, AnalysesLongFilesOfOtherEncoders) {
   REQUIRE_VECTORS();
-  for (const char* name : {"wma/v2-32k-stereo-32k-long.wma", "wma/v1-22k-mono-20k-lpc-long.asf"}) {
-    const Analysis analysis = analyse_song(vector_path(name));
-    EXPECT_EQ(analysis.state, VEMO_STATE_FINISHED) << name;
-    EXPECT_GT(analysis.highlight_ms, 0) << name;
-    EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
-    EXPECT_EQ(analysis.log.find("corruption"), std::string::npos) << analysis.log;
-  }
+  expect_clean_analysis_of_long_file(vector_path("wma/v2-32k-stereo-32k-long.wma"));
+  expect_clean_analysis_of_long_file(vector_path("wma/v1-22k-mono-20k-lpc-long.asf"));
 }
 
 TEST(WmaPipeline, AnalysesALongLosslessFile) {
   REQUIRE_VECTORS();
   // The whole packets of 9.7 s of music, seven times over.
-  const Analysis analysis = analyse_song(converted(
+  expect_clean_analysis_of_long_file(converted(
       vector_path("wmapro/lossless-44k-16bit-music-cut.wma"), "lossless.wma",
       "ffmpeg -i $IN -c copy -frames:a 78 once.wma && ffmpeg -stream_loop 6 -i once.wma -c copy $OUT"));
-  EXPECT_EQ(analysis.state, VEMO_STATE_FINISHED);
-  EXPECT_GT(analysis.duration_ms, 60000);
-  EXPECT_GT(analysis.highlight_ms, 0);
-  EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
-  EXPECT_EQ(analysis.log.find("corruption"), std::string::npos) << analysis.log;
+}
+
+TEST(WmaPipeline, AnalysesALongProFile) {
+  REQUIRE_VECTORS();
+  // Five packets, 36 times over. Looping loses the duration of the last, so their times are set anew.
+  expect_clean_analysis_of_long_file(
+      converted(vector_path("wmapro/pro-48k-stereo-24bit-cut.wma"), "pro.wma",
+                "ffmpeg -i $IN -c copy -frames:a 5 once.wma && ffmpeg -stream_loop 35 -i once.wma -c copy "
+                "looped.wma && "
+                "ffmpeg -i looped.wma -c copy -bsf:a 'setts=ts=N*375.5' $OUT"));
 }
 
 TEST(WmaPipeline, RefusesWhatItCannotAnalyse) {
