@@ -108,6 +108,16 @@ TEST(Product, HighlightExplainsEachRefusalAndGoesOn) {
   EXPECT_NE(run("VEMO_VERBOSE=1 " + build + "/bin/vemo-highlight " + designed_song()).err, "");
 }
 
+TEST(Product, NoTestVectorHarmsHighlightWhateverItsName) {
+  REQUIRE_VECTORS();
+  for (const std::string& path : vector_paths("")) {
+    const Outcome outcome =
+        run("ln -sf '" + path + "' song.bin && " + build + "/bin/vemo-highlight song.bin");
+    EXPECT_LE(outcome.status, 1) << path;
+    EXPECT_EQ(outcome.out.ends_with("\tsong.bin\n"), outcome.status == 0) << path;
+  }
+}
+
 TEST(Product, DecodeWritesThePcmOfEachFormat) {
   const struct {
     const char* name;
@@ -117,6 +127,9 @@ TEST(Product, DecodeWritesThePcmOfEachFormat) {
   } cases[] = {
       {"a.wav", "", 16, INFINITY},
       {"a.wav", "", 24, INFINITY},
+      {"a.flac", "-sample_fmt s32", 24, INFINITY},
+      {"a.mp3", "-write_xing 0", 16, 60},
+      {"a.aac", "-aac_pns 0", 16, 60},
       {"a.m4a", "-aac_pns 0 -use_editlist 0", 16, 60},
       {"a.mp4", "-c:a libmp3lame -use_editlist 0", 16, 60},
   };

@@ -114,7 +114,7 @@ const RealFile real_files[] = {
     {"v2-32k-stereo-32k-noise.wmv", 32768, 2048, 0, {.snr_db = 48}},
     {"v2-32k-stereo-32k-long.wma", 7022592, 2048, 0, {.snr_db = 30}},
     {"v2-16k-mono-10k-lpc.wma", 16384, 512, 0, {.snr_db = 24, .in_bands = false}, "0:a:0"},
-    {"v2-16k-mono-10k-lpc.wma", 8192, 512, 0, {.snr_db = 15, .power_db = 0.4, .in_bands = false}, "0:a:1"},
+    {"v2-16k-mono-10k-lpc.wma", 8192, 512, 0, {.snr_db = 15, .power_db = 0.3, .in_bands = false}, "0:a:1"},
     {"v1-22k-mono-20k-lpc-long.asf", 5313536, 1024, 1024, {.snr_db = 27}},
     {"v2-8k-mono-one-byte-packets.asf", 217088, 512, 512, {.peak = 0}},
 };

@@ -40,13 +40,13 @@ class Job {
       uint32_t length = 0;
       int64_t start = 0;
       int64_t end = 0;
-      const int result = read(frame_.data(), static_cast<uint32_t>(frame_.size()), &length, &start, &end);
+      const int result = read(frame_.get(), buffer_size, &length, &start, &end);
       if (result != 0 && result != end_of_data) {
         ++failures;
         return;
       }
       // Some readers deliver their last frame together with the end.
-      zcmn_bs_buf frame = {frame_.data(), length, 0, 0};
+      zcmn_bs_buf frame = {frame_.get(), length, 0, 0};
       if (length > 0) decode(frame);
       if (result == end_of_data) return;
     }
@@ -55,7 +55,7 @@ class Job {
   // A descriptor for a decoder to fill.
   zcmn_pcm_buf empty_pcm() {
     zcmn_pcm_buf pcm = {};
-    pcm.data[0] = pcm_.data();
+    pcm.data[0] = pcm_.get();
     return pcm;
   }
 
@@ -64,10 +64,11 @@ class Job {
   bool take(int result, bool has_pcm, const zcmn_pcm_buf& pcm);
 
  private:
-  static constexpr size_t buffer_size = 4 << 20;
+  static constexpr uint32_t buffer_size = 4 << 20;
 
-  std::vector<uint8_t> frame_ = std::vector<uint8_t>(buffer_size);
-  std::vector<uint8_t> pcm_ = std::vector<uint8_t>(buffer_size);
+  // Not cleared, so that only the pages in use take memory.
+  std::unique_ptr<uint8_t[]> frame_ = std::make_unique_for_overwrite<uint8_t[]>(buffer_size);
+  std::unique_ptr<uint8_t[]> pcm_ = std::make_unique_for_overwrite<uint8_t[]>(buffer_size);
 };
 
 // Each decodes the first audio stream of its kind of file, and returns false when there is none that it can
