@@ -12,13 +12,18 @@ size_t xing_offset(MpegHeader header) {
   return header.channels() == 2 ? 21 : 13;
 }
 
-// Both counts include the header's own frame. Some encoders leave the frame count 0.
+void exclude_header_frame(AudioExtent& audio, MpegHeader header) {
+  audio.start += header.frame_bytes();
+  audio.bytes -= header.frame_bytes();
+}
+
+// Both counts include the header's own frame. Some encoders leave them 0.
 void set_frame_count(AudioExtent& audio, MpegHeader header, int64_t frames) {
   if (frames > 0) audio.duration = (frames - 1) * frame_duration(header);
 }
 
 void set_byte_count(AudioExtent& audio, MpegHeader header, int64_t bytes) {
-  audio.bytes = bytes - header.frame_bytes();
+  if (bytes > header.frame_bytes()) audio.bytes = bytes - header.frame_bytes();
 }
 
 void add_contents_entry(SeekIndex& index, int64_t time, int64_t position) {
@@ -30,8 +35,7 @@ void zmp123fd_parse_xing(ByteReader body, MpegHeader header, AudioExtent& audio,
   constexpr int contents_size = 100;   // one entry for each hundredth of the duration
   constexpr int contents_scale = 256;  // in which an entry divides the bytes
 
-  audio.start += header.frame_bytes();
-  audio.bytes -= header.frame_bytes();
+  exclude_header_frame(audio, header);
   const uint32_t flags = body.u32be();
   if (flags & has_frame_count) set_frame_count(audio, header, body.u32be());
   if (flags & has_byte_count) set_byte_count(audio, header, body.u32be());
@@ -46,7 +50,7 @@ void zmp123fd_parse_xing(ByteReader body, MpegHeader header, AudioExtent& audio,
 
 void parse_vbri(ByteReader body, MpegHeader header, AudioExtent& audio, SeekIndex& index) {
   int64_t position = audio.start;
-  audio.start += header.frame_bytes();
+  exclude_header_frame(audio, header);
   index.add(0, audio.start);
 
   body.skip(6);  // version, delay, quality

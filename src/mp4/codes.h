@@ -55,6 +55,7 @@ enum Indication : uint8_t {
 }
 
 inline constexpr int box_header_size = 8;
+inline constexpr int version_and_flags_size = 4;
 inline constexpr uint32_t size_is_large = 1;  // in a size field: a 64-bit size follows the type
 
 inline constexpr std::array<uint8_t, 4> start_code = {0, 0, 0, 1};

@@ -52,7 +52,7 @@ Status read_split(zwmad_audio_obj& audio, BitInput& bits, int fill, bool is_shar
     if (cut->count == max_subframes) return bits.corrupt("We encountered a bitstream corruption!\n");
     cut->sizes[cut->count++] = static_cast<int16_t>(size);
     cut->fill += size;
-    if (cut->fill > stream.frame_size) return bits.corrupt("We encountered bit stream corruption!\n");
+    if (cut->fill > stream.frame_size) return bits.corrupt(bad_structure_text);
   }
   return Status::ok;
 }

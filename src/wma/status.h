@@ -29,6 +29,7 @@ enum class [[nodiscard]] Status : int32_t{
   } while (false)
 
 inline constexpr const char* corruption_text = "We encountered a bit stream corruption!\n";
+inline constexpr const char* bad_structure_text = "We encountered bit stream corruption!\n";
 
 // Logs a corruption. Where the evidence has just been read, use BitInput::corrupt instead.
 inline Status report_corruption(const char* text = corruption_text) {

@@ -124,6 +124,15 @@ TEST(Mp3Reader, AVbriHeaderGivesTheDurationAndTheIndex) {
   EXPECT_EQ(Mp3File(vbri(0, 0xFFFF)).info.duration, (192 + 1000 * frame_size) * second / 8000);
 }
 
+TEST(Mp3Reader, AByteCountOfZeroLeavesTheSizeOfTheFile) {
+  for (const ByteBuilder& body : {ByteBuilder().text("Xing").u32be(3).u32be(1001).u32be(0),
+                                  ByteBuilder().text("VBRI").fill(6).u32be(0).u32be(1001)}) {
+    Mp3File mp3(described_by(body));
+    EXPECT_EQ(mp3.seek(500 * frame_ticks), 500 * frame_ticks);
+    EXPECT_EQ(next_number(mp3), 500);
+  }
+}
+
 TEST(Mp3Reader, SeeksByEstimateUntilReadingHasGrownTheIndex) {
   Mp3File mp3(frames(1000));
   EXPECT_EQ(mp3.seek(12 * second + 1), 12 * second + 1);

@@ -11,7 +11,6 @@
 namespace vemo::mp4 {
 namespace {
 
-constexpr size_t version_and_flags_size = 4;
 constexpr size_t asset_prefix_size = 6;  // version, flags and language
 constexpr size_t text_prefix_size = 4;   // of a QuickTime text: length and language
 

@@ -11,7 +11,6 @@
 
 namespace vemo::wma::lossless {
 
-inline constexpr const char* bad_structure_text = "We encountered bit stream corruption!\n";
 inline constexpr const char* bad_filter_text = "encountered bit stream corruption!\n";
 
 // What holds from one reset tile to the next.

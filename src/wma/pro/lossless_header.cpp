@@ -34,7 +34,7 @@ Status read_fixed_stages(const StreamParams& stream, LosslessHeader& header, Bit
 // Decorrelation, the multi-channel filter and sent coefficients belong to lossless streams alone.
 Status read_unused_tools(BitInput& bits) {
   if (bits.flag()) return bits.corrupt();
-  if (bits.flag() || bits.flag()) return bits.corrupt("We encountered bit stream corruption!\n");
+  if (bits.flag() || bits.flag()) return bits.corrupt(bad_structure_text);
   return Status::ok;
 }
 
