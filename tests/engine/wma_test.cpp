@@ -79,6 +79,16 @@ TEST(WmaPipeline, AnalysesALongLosslessFile) {
       "ffmpeg -i $IN -c copy -frames:a 78 once.wma && ffmpeg -stream_loop 6 -i once.wma -c copy $OUT"));
 }
 
+TEST(WmaPipeline, ACutPacketInMidStreamCostsNoLaterPacket) {
+  REQUIRE_VECTORS();
+  // The file ends in a cut packet, which each join puts in mid-stream, and each copy begins where decoding
+  // can.
+  constexpr int64_t once = 428032;
+  EXPECT_EQ(samples_through_a_worker(converted(vector_path("wmapro/lossless-44k-16bit-music-cut.wma"),
+                                               "thrice.wma", "ffmpeg -stream_loop 2 -i $IN -c copy $OUT")),
+            3 * once);
+}
+
 TEST(WmaPipeline, AnalysesALongProFile) {
   REQUIRE_VECTORS();
   // Five packets, 36 times over. Looping loses the duration of the last, so their times are set anew.

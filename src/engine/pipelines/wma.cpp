@@ -22,16 +22,26 @@ zcmn_mt get_wma_mt(uint32_t format_tag) {
 
 struct AsfReader final : Reader {
   int seek(int64_t target, int64_t& reached) override {
+    ends_in_cut_packet = false;
     return zwmfds_seek(stream.get(), &target, &reached, ZWMF_SEEK_TIME);
   }
 
+  // The decoder takes its input as one run of packets, so the rest of a cut packet would be taken from the
+  // next payload, and every packet after it would be misread. A payload is read once the one before is used
+  // up, so the decoder can drop such a packet here.
   int read(std::span<uint8_t> buffer, FrameInfo& frame) override {
-    return zwmfds_get_frm(stream.get(), buffer.data(), buffer.size(), &frame.length, &frame.start, &frame.end,
-                          nullptr);
+    if (ends_in_cut_packet) zwmad_reset(decoder);
+    const int result = zwmfds_get_frm(stream.get(), buffer.data(), buffer.size(), &frame.length, &frame.start,
+                                      &frame.end, nullptr);
+    ends_in_cut_packet = result == ZWMF_OK && frame.length % block_align != 0;
+    return result;
   }
 
   Scoped<zwmfd_ctx, zwmfd_delete> demuxer;
   Scoped<zwmfds_ctx, zwmfds_close> stream;
+  zwmad_ctx* decoder = nullptr;
+  uint32_t block_align = 1;
+  bool ends_in_cut_packet = false;
 };
 
 struct WmaDecoder final : Decoder {
@@ -69,6 +79,8 @@ int open_source(const zcmn_mfal& table, Source& source) {
   const auto* decoder = emplace<WmaDecoder>(source.decoder, descriptor);
   if (!decoder) return VEMO_NO_MEMORY;
   if (!decoder->codec) return VEMO_UNSUPPORTED;
+  reader->decoder = decoder->codec.get();
+  reader->block_align = descriptor.block_align;
   source.sample_rate = static_cast<int32_t>(info.sample_rate);
   source.duration = info.duration;
   // The decoder has seen to the sample width and to the lower ceiling of versions 1 and 2.

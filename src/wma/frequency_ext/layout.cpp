@@ -5,7 +5,22 @@
 namespace vemo::wma::frequency_ext {
 namespace {
 
+// Of the stretch that fits a layout to its range.
+constexpr int frac_bits = 11;
+
 int total_of(std::span<const int32_t> sizes) { return std::reduce(sizes.begin(), sizes.end()); }
+
+// Where `prefix` bands of the smallest size end once a layout of `total` is stretched to `range`, when bands
+// follow them.
+int prefix_end(int range, int prefix, int total) {
+  const int stretch = (range << frac_bits) / total;
+  if ((stretch >> frac_bits) < zwmadp_tbl_g_iFexMaxNoiseBandSize) return prefix * stretch >> frac_bits;
+  int done = 0;
+  for (int band = 1; band <= prefix; ++band) {
+    done += std::min((band * stretch >> frac_bits) - done, zwmadp_tbl_g_iFexMaxNoiseBandSize);
+  }
+  return done;
+}
 
 // Gives each hole as few bands as the widest allows. Returns their number.
 int cut_holes(Tile& tile, HoleRange range) {
@@ -39,14 +54,13 @@ LayoutHead zwmadp_freqex_layout_channel(Tile& tile, int count, std::optional<Hol
   const std::span<int32_t> room = tile.fex.scratch.scale_sizes.span().first(count);
   const int hole_count = holes ? std::min(keep_holes(tile, cut_holes(tile, *holes)), count) : 0;
   const int among_core = holes ? 0 : tile.coded_end - tile.end_bin;
-  for (int prefix = 0;; ++prefix) {
-    const std::span<int32_t> sizes = zwmadp_freqex_layout_bands(
-        tile.settings.cutoff_bin - tile.end_bin, tile.own().shape, prefix, room.subspan(hole_count));
-    if (prefix >= std::ssize(sizes) || total_of(sizes.first(prefix)) >= among_core) {
-      tile.scale_sizes = room.first(hole_count + sizes.size());
-      return {hole_count, hole_count + prefix};
-    }
-  }
+  const int range = tile.settings.cutoff_bin - tile.end_bin;
+  const std::span<int32_t> shaped_room = room.subspan(hole_count);
+  const BandShape& shape = tile.own().shape;
+  const int prefix = first_prefix_count(range, shape, static_cast<int>(shaped_room.size()), among_core);
+  tile.scale_sizes =
+      room.first(hole_count + zwmadp_freqex_layout_bands(range, shape, prefix, shaped_room).size());
+  return {hole_count, hole_count + prefix};
 }
 
 }  // namespace
@@ -63,7 +77,6 @@ std::span<int32_t> zwmadp_freqex_layout_bands(int range, const BandShape& shape,
   if (total == 0) return {};
 
   // The stretch is 1 or more, so no band comes out empty.
-  constexpr int frac_bits = 11;
   const int stretch = (range << frac_bits) / total;
   for (int band = 0, exact_end = 0, done = 0; band < count; ++band) {
     exact_end += sizes[band] * stretch;
@@ -107,6 +120,21 @@ std::span<int32_t> zwmadp_freqex_layout_recon(const Tile& tile, ReconEnd end, st
   if (end == ReconEnd::replaced) return room;
   if (end == ReconEnd::kept) room = room.first(count_bands_below(room, 0, tile.end_bin));
   return zwmadp_freqex_layout_bands(std::min(own_end, tile.end_bin), shape, 0, room);
+}
+
+int first_prefix_count(int range, const BandShape& shape, int room, int among_core) {
+  // Every band is 1 or more wide, so the shape's running total tells how many of its bands follow a prefix.
+  int shaped = 0;
+  int shaped_total = 0;
+  while (shaped < room && shaped_total + shape.relative_size(shaped) <= range) {
+    shaped_total += shape.relative_size(shaped++);
+  }
+  for (int prefix = 0;; ++prefix) {
+    while (shaped > 0 && (prefix + shaped > room || prefix + shaped_total > range)) {
+      shaped_total -= shape.relative_size(--shaped);
+    }
+    if (shaped == 0 || prefix_end(range, prefix, prefix + shaped_total) >= among_core) return prefix;
+  }
 }
 
 int count_bands_below(std::span<const int32_t> sizes, int start, int end) {

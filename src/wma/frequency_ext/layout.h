@@ -11,6 +11,11 @@ namespace vemo::wma::frequency_ext {
 std::span<int32_t> zwmadp_freqex_layout_bands(int range, const BandShape& shape, int prefix,
                                               std::span<int32_t> sizes);
 
+// The fewest bands of the smallest size that a layout of `range` into `room` bands must begin with, so that
+// they reach `among_core` or leave no room for the shape's bands. The same as trying each count in turn, in
+// one pass.
+int first_prefix_count(int range, const BandShape& shape, int room, int among_core);
+
 // How the bands of a layout begin.
 struct LayoutHead {
   int hole_count = 0;   // bands that fill a hole each; they start at Scratch::hole_starts

@@ -1,5 +1,7 @@
 // Single steps of frequency extension, against examples worked by hand.
 #include <cmath>
+#include <numeric>
+#include <random>
 
 #include "wma/frequency_ext/fill_masks.h"
 #include "wma/frequency_ext/gains.h"
@@ -90,6 +92,35 @@ TEST(FexSteps, BandLayouts) {
   EXPECT_EQ(sizes(3, false), (Values{1, 2}));
   EXPECT_EQ(sizes(2000, true, 2), (Values{769, 769}));
   EXPECT_EQ(sizes(-5, true), Values());
+}
+
+TEST(FexSteps, PrefixCountIsTheFirstThatReachesTheCore) {
+  // Tried count by count: the first prefix whose layout leaves no band beyond it or ends it at the core's
+  // end.
+  const auto tried = [](int range, const BandShape& shape, int room, int among_core) {
+    Values sizes(room);
+    for (int prefix = 0;; ++prefix) {
+      const std::span<int32_t> laid = zwmadp_freqex_layout_bands(range, shape, prefix, sizes);
+      if (prefix >= std::ssize(laid) || std::reduce(laid.begin(), laid.begin() + prefix) >= among_core)
+        return prefix;
+    }
+  };
+  Values explicit_sizes(2048);
+  std::mt19937 random(7);
+  for (int32_t& size : explicit_sizes) size = 1 + static_cast<int>(random() % 9);
+  const BandShape shapes[] = {{.band_sizes = {}},
+                              {.slope_table = true, .band_sizes = {}},
+                              {.flat_sizes = true, .band_sizes = {}},
+                              {.explicit_sizes = true, .band_sizes = explicit_sizes}};
+  for (const BandShape& shape : shapes) {
+    for (int trial = 0; trial < 300; ++trial) {
+      const int range = static_cast<int>(random() % 4100) - 4;
+      const int room = 1 + static_cast<int>(random() % (trial % 3 == 0 ? 8 : 2048));
+      const int among_core = static_cast<int>(random() % std::max(range + 2, 1));
+      EXPECT_EQ(first_prefix_count(range, shape, room, among_core), tried(range, shape, room, among_core))
+          << range << " " << room << " " << among_core;
+    }
+  }
 }
 
 TEST(FexSteps, HolesShufflesAndSources) {
