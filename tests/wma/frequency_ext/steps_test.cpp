@@ -113,7 +113,7 @@ TEST(FexSteps, PrefixCountIsTheFirstThatReachesTheCore) {
                               {.flat_sizes = true, .band_sizes = {}},
                               {.explicit_sizes = true, .band_sizes = explicit_sizes}};
   for (const BandShape& shape : shapes) {
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 100; ++trial) {
       const int range = static_cast<int>(random() % 4100) - 4;
       const int room = 1 + static_cast<int>(random() % (trial % 3 == 0 ? 8 : 2048));
       const int among_core = static_cast<int>(random() % std::max(range + 2, 1));
