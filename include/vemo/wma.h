@@ -45,6 +45,23 @@ typedef struct zwmad_initdsc {
   uint32_t format_tag; /* ZCMN_FORMAT_WMA_V1 to ZCMN_FORMAT_WMA_LOSSLESS */
 } zwmad_initdsc;
 
+/* Where the words of zwmad_initdsc that come from an ASF stream's codec data (the bytes that follow its audio
+ * format) lie in them, and the fewest bytes that hold those words. Values are little-endian, of 16 bits unless
+ * said. The other words come from the audio format itself. */
+enum {
+  ZWMAD_V1_CODEC_DATA_SIZE = 4,
+  ZWMAD_V1_SAMPLES_PER_BLOCK_AT = 0,
+  ZWMAD_V1_ENC_OPTS_AT = 2,
+  ZWMAD_V2_CODEC_DATA_SIZE = 6,
+  ZWMAD_V2_SAMPLES_PER_BLOCK_AT = 0, /* 32 bits */
+  ZWMAD_V2_ENC_OPTS_AT = 4,
+  ZWMAD_V3_CODEC_DATA_SIZE = 18, /* Pro and lossless */
+  ZWMAD_V3_CHANNEL_MASK_AT = 2,  /* 32 bits */
+  ZWMAD_V3_ADV_OPTS2_AT = 10,    /* 32 bits */
+  ZWMAD_V3_ENC_OPTS_AT = 14,
+  ZWMAD_V3_ADV_OPTS_AT = 16
+};
+
 /* What a call of zwmad_decode did. */
 typedef struct zwmad_dec_stat {
   uint32_t has_pcm; /* 1 when the call wrote samples */

@@ -36,6 +36,24 @@ TEST(StandardParams, FollowFromRateAndBitRate) {
   }
 }
 
+// An edge that reaches the end of the subframe ends the bands, in version 1 as in the others: ffmpeg writes
+// version 1 at 24 kHz so. Version 2 rounds its fixed edges to fours.
+TEST(StandardParams, BandsEndWithTheFirstEdgeThatReachesTheSubframesEnd) {
+  const struct {
+    int version, rate, sfrm_size, count;
+    std::array<int32_t, 3> last_edges;
+  } cases[] = {
+      {1, 24000, 1024, 23, {657, 811, 1024}},  // 12000 Hz lies at the end
+      {1, 22050, 1024, 23, {715, 882, 1024}},  // 12000 Hz lies beyond it
+      {2, 44100, 512, 17, {280, 360, 512}},
+  };
+  for (const auto& [version, rate, sfrm_size, count, last_edges] : cases) {
+    const BandLayout bands = make_band_layout(version, rate, sfrm_size);
+    ASSERT_EQ(bands.count, count) << rate;
+    EXPECT_TRUE(std::ranges::equal(std::span(bands.edges).subspan(count - 2, 3), last_edges)) << rate;
+  }
+}
+
 BitBuilder& put_codeword(BitBuilder& bits, uint32_t codeword) {
   return bits.put(codeword, floor_log2(codeword));
 }

@@ -23,9 +23,10 @@ zwmad_initdsc describe(zwmfds_ctx* stream) {
     return value;
   };
 
-  const size_t options_at = info.format == ZCMN_FORMAT_WMA_V1   ? 2
-                            : info.format == ZCMN_FORMAT_WMA_V2 ? 4
-                                                                : 14;
+  const bool is_v3 = info.format != ZCMN_FORMAT_WMA_V1 && info.format != ZCMN_FORMAT_WMA_V2;
+  const size_t options_at = info.format == ZCMN_FORMAT_WMA_V1   ? ZWMAD_V1_ENC_OPTS_AT
+                            : info.format == ZCMN_FORMAT_WMA_V2 ? ZWMAD_V2_ENC_OPTS_AT
+                                                                : ZWMAD_V3_ENC_OPTS_AT;
   return {.interleaved = 1,
           .out_channels = 0,
           .out_bytes = 0,
@@ -38,9 +39,9 @@ zwmad_initdsc describe(zwmfds_ctx* stream) {
           .samples_per_block = 0,
           .full_rate = 1,
           .enc_opts = field(options_at, 2),
-          .channel_mask = field(2, 4),
-          .adv_opts = field(16, 2),
-          .adv_opts2 = field(10, 4),
+          .channel_mask = is_v3 ? field(ZWMAD_V3_CHANNEL_MASK_AT, 4) : 0,
+          .adv_opts = is_v3 ? field(ZWMAD_V3_ADV_OPTS_AT, 2) : 0,
+          .adv_opts2 = is_v3 ? field(ZWMAD_V3_ADV_OPTS2_AT, 4) : 0,
           .format_tag = info.format};
 }
 

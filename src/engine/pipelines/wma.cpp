@@ -127,20 +127,20 @@ int convert_initdsc(zwmfd_ctx* demuxer, int index, const zwmfds_aud_info& info, 
   descriptor.format_tag = info.format;
 
   const uint8_t* data = codec_data.data();
-  if (info.format == ZCMN_FORMAT_WMA_V1 && size >= 4) {
-    descriptor.samples_per_block = Get16Bit(data);
-    descriptor.enc_opts = Get16Bit(data + 2);
-  } else if (info.format == ZCMN_FORMAT_WMA_V2 && size >= 6) {
-    descriptor.samples_per_block = Get32Bit(data);
-    descriptor.enc_opts = Get16Bit(data + 4);
-  } else if (get_wma_mt(info.format) == ZCMN_MT_WMA_V3 && size >= 18) {
+  if (info.format == ZCMN_FORMAT_WMA_V1 && size >= ZWMAD_V1_CODEC_DATA_SIZE) {
+    descriptor.samples_per_block = Get16Bit(data + ZWMAD_V1_SAMPLES_PER_BLOCK_AT);
+    descriptor.enc_opts = Get16Bit(data + ZWMAD_V1_ENC_OPTS_AT);
+  } else if (info.format == ZCMN_FORMAT_WMA_V2 && size >= ZWMAD_V2_CODEC_DATA_SIZE) {
+    descriptor.samples_per_block = Get32Bit(data + ZWMAD_V2_SAMPLES_PER_BLOCK_AT);
+    descriptor.enc_opts = Get16Bit(data + ZWMAD_V2_ENC_OPTS_AT);
+  } else if (get_wma_mt(info.format) == ZCMN_MT_WMA_V3 && size >= ZWMAD_V3_CODEC_DATA_SIZE) {
     descriptor.out_channels = 2;
     descriptor.out_bytes = 2;
     descriptor.full_rate = 1;  // windows are measured at the stream's rate
-    descriptor.channel_mask = Get32Bit(data + 2);
-    descriptor.adv_opts2 = Get32Bit(data + 10);
-    descriptor.enc_opts = Get16Bit(data + 14);
-    descriptor.adv_opts = Get16Bit(data + 16);
+    descriptor.channel_mask = Get32Bit(data + ZWMAD_V3_CHANNEL_MASK_AT);
+    descriptor.adv_opts2 = Get32Bit(data + ZWMAD_V3_ADV_OPTS2_AT);
+    descriptor.enc_opts = Get16Bit(data + ZWMAD_V3_ENC_OPTS_AT);
+    descriptor.adv_opts = Get16Bit(data + ZWMAD_V3_ADV_OPTS_AT);
   } else {
     return VEMO_UNSUPPORTED;
   }
