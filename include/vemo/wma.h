@@ -46,8 +46,8 @@ typedef struct zwmad_initdsc {
 } zwmad_initdsc;
 
 /* Where the words of zwmad_initdsc that come from an ASF stream's codec data (the bytes that follow its audio
- * format) lie in them, and the fewest bytes that hold those words. Values are little-endian, of 16 bits unless
- * said. The other words come from the audio format itself. */
+ * format) lie in them, and the fewest bytes that hold those words. Values are little-endian, of 16 bits
+ * unless said. The other words come from the audio format itself. */
 enum {
   ZWMAD_V1_CODEC_DATA_SIZE = 4,
   ZWMAD_V1_SAMPLES_PER_BLOCK_AT = 0,
