@@ -73,6 +73,8 @@ Status read_tiling(zwmad_audio_obj& audio, BitInput& bits) {
   return Status::ok;
 }
 
+constexpr uint32_t five_one_speakers = 0x3F;
+
 // For 5.1: the centre is made of the front pair.
 constexpr MixingMatrix default_mixing = [] {
   MixingMatrix matrix{};
@@ -84,7 +86,7 @@ constexpr MixingMatrix default_mixing = [] {
 std::optional<MixingMatrix> read_mixing_matrix(const StreamParams& stream, BitInput& bits) {
   if (stream.coding == Coding::lossless || stream.channels < 2 || !bits.flag()) return std::nullopt;
   if (!bits.flag()) {
-    if (stream.channels == 6 && stream.channel_mask == 0x3F) return default_mixing;
+    if (stream.channels == 6 && stream.channel_mask == five_one_speakers) return default_mixing;
     return std::nullopt;
   }
   MixingMatrix matrix{};

@@ -7,7 +7,13 @@ namespace {
 
 constexpr int packet_start = max_element_bytes;  // in the buffer
 constexpr int buffer_slack = 8;                  // keeps reads at the end of a packet on their fast path
+// A packet header starts with its sequence number. Versions 1 and 2 go on with the count of frames that start
+// in the packet, version 3 with a flag for a packet that decoding can begin with and one further bit. The
+// offset of the first frame follows.
 constexpr int sequence_bits = 4;
+constexpr int v2_offset_start = 8;
+constexpr int v3_entry_flag = sequence_bits;
+constexpr int v3_offset_start = 6;
 
 uint32_t body_position(const StreamParams& stream) { return 8 * packet_start + zwmad_get_hdrbits(stream); }
 
@@ -37,11 +43,11 @@ PacketHeader parse_header(uint32_t word, const StreamParams& stream) {
   const auto field = [&](int start, int end) { return word << start >> (32 - (end - start)); };
   PacketHeader header;
   if (stream.version < 3) {
-    header.frames = static_cast<int>(field(sequence_bits, 8));
-    header.offset = field(8, width);
+    header.frames = static_cast<int>(field(sequence_bits, v2_offset_start));
+    header.offset = field(v2_offset_start, width);
   } else {
-    header.is_entry = field(sequence_bits, sequence_bits + 1);
-    header.offset = field(6, width);
+    header.is_entry = field(v3_entry_flag, v3_entry_flag + 1);
+    header.offset = field(v3_offset_start, width);
   }
   const int body_bits = stream.packet_bits - width;
   if (static_cast<int>(header.offset) > body_bits - (stream.version == 3)) header.frames = 0;

@@ -18,6 +18,12 @@ constexpr uint32_t option_drc = 0x80;
 constexpr uint32_t option_lpc_syntax = 0x100;
 constexpr uint32_t unknown_options = 0xDE00;
 
+// The fields of the options. Versions 1 and 2 have two bits of the first, version 3 three.
+constexpr int subframe_exponent(uint32_t enc_opts, int width) {
+  return static_cast<int>(enc_opts >> 3 & low_mask(width));
+}
+constexpr int v3_frame_size_code(uint32_t enc_opts) { return static_cast<int>(enc_opts >> 1 & 3); }
+
 int version_of(const zwmad_initdsc& descriptor) {
   const uint32_t index = descriptor.format_tag - ZCMN_FORMAT_WMA_V1;
   return index < zwmad_tbl_version_by_tag.size() ? zwmad_tbl_version_by_tag[index] : 0;
@@ -45,7 +51,7 @@ void derive_standard_framing(StreamParams& stream) {
   stream.superframes = stream.enc_opts & option_superframes;
   if (stream.superframes && (stream.enc_opts & option_variable_subframes)) {
     const int fewest = stream.bytes_per_sec / stream.channels < 4000 ? 2 : 8;
-    stream.max_sfrm = std::min(fewest << (stream.enc_opts >> 3 & 3), stream.frame_size / 128);
+    stream.max_sfrm = std::min(fewest << subframe_exponent(stream.enc_opts, 2), stream.frame_size / 128);
   }
   stream.coef_start_frame = stream.version == 1 ? 3 : 0;
   stream.coef_end_frame = stream.frame_size - stream.frame_size * 9 / 100;
@@ -61,9 +67,9 @@ void derive_v3_framing(const zwmad_initdsc& descriptor, StreamParams& stream) {
   stream.rate_shift = !is_lossless && descriptor.full_rate == 0 && stream.sample_rate > 48000;
 
   constexpr int frame_exponents[] = {0, 1, -1, -2};
-  stream.frame_size = shift_signed(stream.frame_size, frame_exponents[stream.enc_opts >> 1 & 3]);
+  stream.frame_size = shift_signed(stream.frame_size, frame_exponents[v3_frame_size_code(stream.enc_opts)]);
   stream.superframes = true;
-  stream.max_sfrm = 1 << (stream.enc_opts >> 3 & 7);
+  stream.max_sfrm = 1 << subframe_exponent(stream.enc_opts, 3);
   stream.coef_end_frame = stream.frame_size;
   stream.hdr_off_bits = zwmad_log2(stream.packet_bits) + 1;
   stream.len_prefix = stream.enc_opts & option_length_prefix;
