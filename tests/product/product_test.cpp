@@ -124,6 +124,7 @@ TEST(Product, DecodeWritesThePcmOfEachFormat) {
     const char* options;
     int bits;
     double snr_db;
+    int lead = 0;  // samples of each channel by which ours start earlier
   } cases[] = {
       {"a.wav", "", 16, INFINITY},
       {"a.wav", "", 24, INFINITY},
@@ -132,6 +133,7 @@ TEST(Product, DecodeWritesThePcmOfEachFormat) {
       {"a.aac", "-aac_pns 0", 16, 60},
       {"a.m4a", "-aac_pns 0 -use_editlist 0", 16, 60},
       {"a.mp4", "-c:a libmp3lame -use_editlist 0", 16, 60},
+      {"a.wma", "-c:a wmav2 -b:a 128k", 16, 60, 2048},  // by a frame
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +145,7 @@ TEST(Product, DecodeWritesThePcmOfEachFormat) {
     const Samples reference = ffmpeg_pcm(path, c.bits);
     EXPECT_EQ(outcome.out, "44100 2 " + bits + " " + std::to_string(decoded.size() / 2) + "\n");
     EXPECT_NEAR(decoded.size(), reference.size(), c.snr_db == INFINITY ? 0 : 4096);
-    EXPECT_GE(difference(decoded, reference).snr_db, c.snr_db);
+    EXPECT_GE(difference(SampleSpan(decoded).subspan(2 * c.lead), reference).snr_db, c.snr_db);
   }
 }
 
