@@ -1,6 +1,9 @@
+#include "engine/pipelines/wma.h"
+#include "asf/builder.h"
 #include "engine/context.h"
 #include "engine_support.h"
 #include "support/byte_builder.h"
+#include "support/memory_file.h"
 #include "support/pcm.h"
 
 namespace vemo::test {
@@ -97,6 +100,41 @@ TEST(WmaPipeline, AnalysesALongProFile) {
                 "ffmpeg -i $IN -c copy -frames:a 5 once.wma && ffmpeg -stream_loop 35 -i once.wma -c copy "
                 "looped.wma && "
                 "ffmpeg -i looped.wma -c copy -bsf:a 'setts=ts=N*375.5' $OUT"));
+}
+
+// Each kind of stream needs codec data of a least length, and finds its words at fixed places in them.
+TEST(WmaPipeline, DescribesTheStreamByItsCodecData) {
+  using namespace std::literals;
+  constexpr std::string_view pro_data = "\0\0\x3F\0\0\0\0\0\0\0\x44\x33\x22\x11\xE0\0\x55\0"sv;
+  const struct {
+    uint32_t tag;
+    std::string_view codec_data;
+    int result;
+    std::array<uint32_t, 8> words;  // samples per block, options, mask, advanced options 1 and 2, output
+  } cases[] = {
+      {0x160, "\0\x02\x05\0"sv, VEMO_OK, {0x200, 5, 0, 0, 0, 0, 0, 0}},
+      {0x160, "\0\x02\x05"sv, VEMO_UNSUPPORTED, {}},
+      {0x161, "\0\x08\0\0\x0F\0"sv, VEMO_OK, {0x800, 0x0F, 0, 0, 0, 0, 0, 0}},
+      {0x161, "\0\x08\0\0\x0F"sv, VEMO_UNSUPPORTED, {}},
+      {0x162, pro_data, VEMO_OK, {0, 0xE0, 0x3F, 0x55, 0x11223344, 2, 2, 1}},
+      {0x163, pro_data.substr(0, 17), VEMO_UNSUPPORTED, {}},
+  };
+  for (const auto& [tag, codec_data, result, words] : cases) {
+    SCOPED_TRACE(tag);
+    const MemoryFile file(AsfFile{audio_stream(1, wave_format(tag, codec_data))}.bytes());
+    zwmfd_file_info info = {};
+    const Scoped<zwmfd_ctx, zwmfd_delete> demuxer(zwmfd_create(file.table(), nullptr, &info, nullptr));
+    ASSERT_NE(demuxer, nullptr);
+    const zwmfds_aud_info stream = {.format = tag, .sample_rate = 44100, .channels = 2};
+    zwmad_initdsc descriptor = {};
+    ASSERT_EQ(engine::convert_initdsc(demuxer.get(), 0, stream, descriptor), result);
+    if (result != VEMO_OK) continue;
+    const auto& d = descriptor;
+    EXPECT_EQ(std::to_array({d.samples_per_block, d.enc_opts, d.channel_mask, d.adv_opts, d.adv_opts2,
+                             d.out_channels, d.out_bytes, d.full_rate}),
+              words);
+    EXPECT_EQ(std::tuple(d.format_tag, d.channels, d.sample_rate), std::tuple(tag, 2U, 44100U));
+  }
 }
 
 TEST(WmaPipeline, RefusesWhatItCannotAnalyse) {
