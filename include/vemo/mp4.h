@@ -20,7 +20,7 @@ enum {
   ZMP4FD_NOT_FOUND = -3,   /* of a seek */
   ZMP4FD_TOO_SMALL = -4,   /* the caller's buffer */
   ZMP4FD_NO_MEMORY = -5,
-  ZMP4FD_IO_ERROR = -6
+  ZMP4FD_IO_ERROR = -6 /* also of a read: a plain track's sample table could not be read */
 };
 
 enum { ZMP4FD_MAX_TRACKS = 32, ZMP4FD_MAX_LAYOUT_ENTRIES = 16 };

@@ -84,7 +84,9 @@ std::optional<MpegHeader> Reader::zmp123fd_seek_frm() {
   return std::nullopt;
 }
 
-// Audio data can look like a header, so a frame must be followed by its like, by a tag or by the end.
+// Audio data can look like a header, so a frame must be followed by its like, by a tag or by the end. An
+// ID3v2 tag counts as well as the other two: files that were joined, or that were tagged at their end, have one
+// behind a real frame.
 bool Reader::is_frame(MpegHeader header) {
   const size_t length = header.is_well_formed() ? header.frame_bytes() : 0;
   if (length == 0) return false;
@@ -94,7 +96,7 @@ bool Reader::is_frame(MpegHeader header) {
   if (const MpegHeader next{file_.peek4(length)}; next.is_well_formed())
     return agree(header, next, stream_bits);
   const Bytes bytes = file_.peek(length + MpegHeader::size);
-  return has_text(bytes, "TAG", length) || has_text(bytes, "APE", length) ||
+  return has_text(bytes, "TAG", length) || has_text(bytes, "APE", length) || has_text(bytes, "ID3", length) ||
          file_.getpos() + static_cast<int64_t>(length) == audio_.start + audio_.bytes;
 }
 

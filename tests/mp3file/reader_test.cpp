@@ -162,7 +162,7 @@ TEST(Mp3Reader, ATagWithinTheStreamAddsToTheFirst) {
   };
   Mp3File mp3(tag("TYER", "1999").append(frames(2)).append(tag("TYER", "2024")).append(frames(2)));
   EXPECT_EQ(mp3.info.tags->year, 1999);
-  mp3.count_frames();
+  EXPECT_EQ(mp3.count_frames(), 4);  // the frame before the tag too
   EXPECT_EQ(mp3.info.tags->year, 2024);
 }
 

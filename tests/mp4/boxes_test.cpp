@@ -1,6 +1,7 @@
 // The box walk, the track limits and the sample descriptions, on files built byte by byte.
 
 #include "mp4/mp4_support.h"
+#include "support/resources.h"
 
 namespace vemo::test {
 namespace {
@@ -61,6 +62,21 @@ TEST(Demuxer, DropsTracksBeyondItsLimits) {
             std::tuple(32, 1, 16, 15));
   EXPECT_EQ(info.kinds[31], ZMP4FD_STREAM_TEXT);
   EXPECT_EQ(info.layout_count, ZMP4FD_MAX_LAYOUT_ENTRIES);
+}
+
+TEST(Demuxer, KeepsEveryTrackOrFailsForWantOfMemory) {
+  const ByteBuilder file = build_movie({.tracks = {{}, {}, {}}});
+  fail_each_allocation([&] {
+    const MemoryFile memory(file);
+    zmp4fd_file_info info{};
+    int32_t error = 99;
+    const Scoped<zmp4fd_ctx, zmp4fd_delete> movie(zmp4fd_create(memory.table(), 0, &info, &error));
+    if (movie) {
+      EXPECT_EQ(info.track_count, 3);
+    } else {
+      EXPECT_EQ(error, ZMP4FD_NO_MEMORY);
+    }
+  });
 }
 
 TEST(Demuxer, AVideoTrackWithoutKeyFramesStopsSeekingInLaterTracks) {

@@ -78,6 +78,13 @@ TEST(Tags, TheFirstTitleAndTheLastComposerStay) {
   EXPECT_EQ(string_of(movie.info.tags->title) + string_of(movie.info.tags->composer), "ad");
 }
 
+TEST(Tags, AMetaBoxMayLackVersionAndFlags) {
+  const ByteBuilder handler = box("hdlr", zeros(25));
+  const ByteBuilder items = box("ilst", item(signed_code("nam"), text("a")));
+  for (const ByteBuilder& meta : {full_box("meta", handler + items), box("meta", handler + items)})
+    EXPECT_EQ(string_of(with_user_data(meta).info.tags->title), "a");
+}
+
 TEST(Tags, GenreNumbersCountFromOne) {
   const std::pair<ByteVector, std::string> cases[] = {
       {{0, 0x11}, "Reggae"}, {{9, 0, 0, 0, 1}, "Blues"}, {{0, 0}, ""}, {{0, 0, 0, 1}, ""}, {{149}, ""}};

@@ -45,6 +45,20 @@ TEST(PlainStream, AFailedReadIsRepeatedFromTheSamplesStart) {
   EXPECT_EQ(stream.read().bytes, second);
 }
 
+// The sizes of 300 samples do not fit the window through which their table is read.
+TEST(PlainStream, ATableThatCannotBeReadIsNoEnd) {
+  TrackParts track{.samples = {}};
+  for (int i = 0; i < 300; ++i) track.samples.push_back({static_cast<uint8_t>(i)});
+  Movie movie(build_movie({.tracks = {track}}));
+  Stream stream = movie.open();
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(stream.read().result, ZMP4FD_OK);
+  movie.file.reads_until_failure = 0;
+  EXPECT_EQ(stream.read().result, ZMP4FD_IO_ERROR);
+  movie.file.reads_until_failure = INT64_MAX;
+  EXPECT_EQ(stream.read().bytes, ByteVector{0});
+  EXPECT_EQ(stream.read_all().size(), 43U);
+}
+
 TEST(PlainStream, LengthFieldsBecomeStartCodes) {
   const ByteVector two_units = {2, 0xA, 0xB, 1, 0xC};
   const Movie movie(

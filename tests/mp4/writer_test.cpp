@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/units.h"
 #include "mp4/mp4_support.h"
 #include "support/resources.h"
 
@@ -154,6 +155,18 @@ TEST(Writer, LargeNumbersAreNotCut) {
   EXPECT_EQ(std::pair(info.sample_rate, info.buffer_size), std::pair(0, 80'000U + 4096));
 }
 
+// At 2 MHz, 2,200 s are more ticks than 32 bits hold, so the media header needs version 1.
+TEST(Writer, ALongTrackKeepsItsDuration) {
+  zmp4fms_params params = audio_params();
+  params.media.audio.sample_rate = 2'000'000;
+  std::vector<uint64_t> times;
+  for (uint64_t second = 0; second <= 2200; second += 100) times.push_back(second * 1000);
+  const ByteVector file = written(params, times, 1);
+  EXPECT_EQ(find_box(file, "mdhd")[8], 1);
+  EXPECT_EQ(Movie(file).info.duration, 2200 * ticks_per_second);
+  EXPECT_EQ(find_box(written(audio_params(), {0, 1000}), "mdhd")[8], 0);
+}
+
 TEST(Writer, WritesBrandsAndRotationAndOmitsEmptyTracks) {
   for (const int rotation : {0, 90, 180, 270}) {
     MemoryFile file;
@@ -199,6 +212,9 @@ TEST(Writer, RefusesWhatItCannotWrite) {
   EXPECT_FALSE(zmp4fms_open(writer.get(), &params));
   EXPECT_EQ(put(track, zeros(16385), 0), ZMP4FM_TOO_LARGE);
   EXPECT_EQ(zmp4fms_put_frm(track, aac_config, 2, nullptr, 0), ZMP4FM_FAILED);
+  EXPECT_EQ(put(track, {1}, 2 * millisecond), ZMP4FM_OK);
+  EXPECT_EQ(put(track, {1}, millisecond), ZMP4FM_FAILED);
+  EXPECT_EQ(put(track, {1}, 2 * millisecond), ZMP4FM_OK);
   EXPECT_EQ(put(nullptr, {1}, 0), ZMP4FM_BAD_HANDLE);
 }
 

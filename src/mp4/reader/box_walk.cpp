@@ -7,7 +7,6 @@ constexpr uint32_t size_reaches_file_end = 0;
 constexpr size_t longest_size_and_type = 16;
 constexpr size_t longest_header_rest = 20;  // usertype, version and flags
 constexpr int max_unlisted_boxes = 8193;
-constexpr size_t max_depth = 64;
 
 }  // namespace
 
@@ -17,7 +16,7 @@ ByteReader Box::head() const {
 
 Buffer<uint8_t> zmp4fd_read_box_payload(const Box& box) {
   Buffer<uint8_t> payload;
-  if (box.payload_size() > INT32_MAX || !payload.allocate(box.payload_size())) return {};
+  if (box.payload_size() > INT32_MAX || !box.took(payload.allocate(box.payload_size()))) return {};
   if (box.file.read(payload) != payload.size()) return {};
   return payload;
 }
@@ -33,19 +32,21 @@ int zmp4fd_search_fcc(uint32_t code, std::span<const Code> list) {
 }
 
 bool zmp4fd_cstack_push(zmp4fd_cstack& stack, zmp4fd_cstack::Entry entry) {
-  return stack.entries.size() < max_depth && stack.entries.push_back(entry);
+  if (stack.depth == zmp4fd_cstack::max_depth) return false;
+  stack.entries[stack.depth++] = entry;
+  return true;
 }
 
 const zmp4fd_cstack::Entry* zmp4fd_cstack_top(const zmp4fd_cstack& stack) {
-  return stack.entries.empty() ? nullptr : &stack.entries.back();
+  return stack.depth == 0 ? nullptr : &stack.entries[stack.depth - 1];
 }
 
 void zmp4fd_cstack_pop(zmp4fd_cstack& stack) {
-  if (!stack.entries.empty()) stack.entries.truncate(stack.entries.size() - 1);
+  if (stack.depth > 0) --stack.depth;
 }
 
 void zmp4fd_parse_containr_end(zmp4fd_cstack& stack, int64_t position) {
-  while (!stack.entries.empty() && stack.entries.back().end <= position) zmp4fd_cstack_pop(stack);
+  while (stack.depth > 0 && stack.entries[stack.depth - 1].end <= position) zmp4fd_cstack_pop(stack);
 }
 
 // QuickTime closes some boxes with four zero bytes, which would read as a box up to the file's end.

@@ -33,6 +33,13 @@ struct zmp4fd_box_hdr {
 // What a handler is given: a header, and the file at the start of the payload.
 struct Box : zmp4fd_box_hdr {
   BufferedFile& file;
+  bool* has_run_out_of_memory;  // the walk's, so that a handler can tell want of memory from a damaged box
+
+  // Notes an allocation that failed. Returns whether it succeeded.
+  bool took(bool allocated) const {
+    if (!allocated) *has_run_out_of_memory = true;
+    return allocated;
+  }
 
   // The payload, up to a few thousand bytes of it. Valid until the file is used again.
   ByteReader head() const;
@@ -42,7 +49,7 @@ struct Box : zmp4fd_box_hdr {
   void continue_at(int64_t position) const { file.setpos(position); }
 };
 
-// The whole payload; empty when it is empty, has 2 GiB or more, or cannot be had.
+// The whole payload; empty when it is empty, has 2 GiB or more, or cannot be had (want of memory is noted).
 Buffer<uint8_t> zmp4fd_read_box_payload(const Box& box);
 
 template <size_t Size>
@@ -90,13 +97,17 @@ inline constexpr Code zmp4fd_handlers_containr_fcc[] = {"moov", "trak", "mdia", 
 // The index of a code, or -1.
 int zmp4fd_search_fcc(uint32_t code, std::span<const Code> list);
 
-// The boxes that the walk is inside of, the innermost on top.
+// The boxes that the walk is inside of, the innermost on top. Its room is fixed, so that nesting, which
+// the file decides, needs no memory.
 struct zmp4fd_cstack {
   struct Entry {
     int64_t end;
     int64_t resume_at;  // the end of the innermost listed container; 0 outside them
   };
-  Vector<Entry> entries;
+  static constexpr size_t max_depth = 64;
+
+  std::array<Entry, max_depth> entries;
+  size_t depth = 0;
 };
 
 [[nodiscard]] bool zmp4fd_cstack_push(zmp4fd_cstack& stack, zmp4fd_cstack::Entry entry);
@@ -128,13 +139,15 @@ class BoxWalk {
 };
 
 // Walks from the file's position until the file ends, a box is damaged, a handler fails, or
-// context.goes_on_at(position) is false before a box. What the handlers have stored stays.
+// context.goes_on_at(position) is false before a box. What the handlers have stored stays. Returns false when
+// a handler ran out of memory.
 template <typename Context, size_t Size>
-void zmp4fd_parse(const std::array<BoxRule<Context>, Size>& rules, BufferedFile& file, int64_t file_size,
+bool zmp4fd_parse(const std::array<BoxRule<Context>, Size>& rules, BufferedFile& file, int64_t file_size,
                   Context& context) {
   BoxWalk walk(file, file_size);
+  bool has_run_out_of_memory = false;
   const auto visit_box = [&] {
-    Box box{{}, file};
+    Box box{{}, file, &has_run_out_of_memory};
     bool fits = false;
     if (!walk.read_header(box, fits)) return false;
     if (!fits) return walk.abandon_container(box);
@@ -146,6 +159,7 @@ void zmp4fd_parse(const std::array<BoxRule<Context>, Size>& rules, BufferedFile&
   };
   while (walk.find_box() && context.goes_on_at(file.getpos()) && visit_box()) {
   }
+  return !has_run_out_of_memory;
 }
 
 }  // namespace vemo::mp4

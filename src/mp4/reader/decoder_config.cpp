@@ -42,7 +42,7 @@ zmp4fd_dec_config read_decoder_fields(ByteReader& fields) {
 }
 
 // The nested descriptors follow the fields of their parent, so one flat loop meets them all.
-bool read_descriptors(ByteReader fields, zmp4fd_track& track) {
+bool read_descriptors(const Box& box, ByteReader fields, zmp4fd_track& track) {
   do {
     const uint8_t tag = fields.u8();
     const uint32_t size = read_descriptor_size(fields);
@@ -50,7 +50,7 @@ bool read_descriptors(ByteReader fields, zmp4fd_track& track) {
       case descriptor::elementary_stream: skip_stream_fields(fields); break;
       case descriptor::decoder_config: track.description.decoder = read_decoder_fields(fields); break;
       case descriptor::decoder_specific_info:
-        if (!track.configuration.assign(fields.bytes(size))) return false;
+        if (!box.took(track.configuration.assign(fields.bytes(size)))) return false;
         break;
       default: fields.skip(size);
     }
@@ -67,6 +67,7 @@ Bytes take_units(ByteReader& fields, int count) {
   return all.first(all.size() - fields.remaining());
 }
 
+// False only for want of memory.
 bool store_parameter_sets(std::span<const Bytes> groups, zmp4fd_track& track) {
   Vector<uint8_t> sets;
   for (const Bytes group : groups) {
@@ -89,7 +90,7 @@ bool read_parameter_sets(const Box& box, MovieWalk& movie, int length_offset, Re
   fields.skip(length_offset);
   track.description.nal_length_size = (fields.u8() & 3) + 1;
   const auto groups = read_groups(fields);
-  return fields.ok() && store_parameter_sets(groups, track);
+  return fields.ok() && box.took(store_parameter_sets(groups, track));
 }
 
 std::array<Bytes, 2> read_avc_groups(ByteReader& fields) {
@@ -119,7 +120,7 @@ bool store_payload(const Box& box, zmp4fd_track& track) {
 bool on_esds(const Box& box, MovieWalk& movie) {
   if (!movie.track) return false;
   const Buffer<uint8_t> payload = zmp4fd_read_box_payload(box);
-  if (read_descriptors(ByteReader(payload), *movie.track)) return true;
+  if (read_descriptors(box, ByteReader(payload), *movie.track)) return true;
   movie.track->description.decoder.reset();
   movie.track->configuration.reset();
   return false;

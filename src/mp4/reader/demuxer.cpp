@@ -110,6 +110,7 @@ int read_movie(zmp4fd_ctx& demuxer, zmp4fd_file_info& info) {
 
   MovieWalk movie(demuxer, file.getsize());
   walk_movie(file, movie);
+  if (movie.has_run_out_of_memory) return ZMP4FD_NO_MEMORY;
   zmp4fd_get_tags(demuxer.metadata);
   if (!share_index(demuxer.tracks.span(), &zmp4fd_track::segments) ||
       !share_index(demuxer.tracks.span(), &zmp4fd_track::random_access)) {

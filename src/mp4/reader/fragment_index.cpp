@@ -24,7 +24,7 @@ bool read_references(const Box& box, SegmentIndex& index) {
     entry.access_word = fields.u32be();
     // A further index is met in its own right; its time must not count twice.
     const bool refers_to_index = reference >> 31;
-    if (!refers_to_index && !index.entries.push_back(entry)) return false;
+    if (!refers_to_index && !box.took(index.entries.push_back(entry))) return false;
     offset = saturating_add(offset, entry.size);
   }
   return fields.ok();
@@ -67,7 +67,7 @@ bool RandomAccessTable::read(const Box& box, uint32_t track_timescale) {
   const size_t sample_length = (lengths & 3) + 1;
   const size_t entry_size = (box.version == 1 ? 16 : 8) + traf_length + trun_length + sample_length;
   const uint32_t count = fields.u32be();
-  if (!fields.ok() || count > fields.remaining() / entry_size || !entries.allocate(count)) return false;
+  if (!fields.ok() || count > fields.remaining() / entry_size || !box.took(entries.allocate(count))) return false;
   for (zmp4fd_tfra_entry& entry : entries) {
     entry.time = box.read_versioned(fields);
     entry.moof_offset = as_position(box.read_versioned(fields));

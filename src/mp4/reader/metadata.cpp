@@ -186,10 +186,15 @@ bool read_bare_box(const TagBox& box, Metadata& metadata) {
   return true;
 }
 
+// A `meta` box is a full box, but QuickTime writes it without version and flags: its handler box comes first.
+size_t offset_of_meta_children(Bytes payload) {
+  return has_text(payload, "hdlr", sizeof(uint32_t)) ? 0 : version_and_flags_size;
+}
+
 // For a box that is entered rather than read, the offset of its children in its payload.
-std::optional<size_t> offset_of_children(uint32_t code) {
-  switch (code) {
-    case fourcc("meta"): return version_and_flags_size;
+std::optional<size_t> offset_of_children(const TagBox& box) {
+  switch (box.code) {
+    case fourcc("meta"): return offset_of_meta_children(box.payload);
     case fourcc("ilst"):
     // These items are entered when they lack their `data` box.
     case item("ART"):
@@ -214,7 +219,7 @@ bool read_user_data(Metadata& metadata) {
     if (!box) return false;
     if (has_text(box->payload, "data", sizeof(uint32_t))) {
       if (!read_item(*box, metadata.tags)) return false;
-    } else if (const std::optional<size_t> offset = offset_of_children(box->code)) {
+    } else if (const std::optional<size_t> offset = offset_of_children(*box)) {
       children.skip(box_header_size + *offset);
       boxes = children;
     } else if (!read_bare_box(*box, metadata)) {

@@ -125,7 +125,7 @@ bool on_trex(const Box& box, MovieWalk& movie) {
                                           .duration = fields.u32be(),
                                           .size = fields.u32be(),
                                           .flags = fields.u32be()}};
-  return fields.ok() && movie.track_extends.push_back(extends);
+  return fields.ok() && box.took(movie.track_extends.push_back(extends));
 }
 
 bool on_mdat(const Box& box, MovieWalk& movie) {

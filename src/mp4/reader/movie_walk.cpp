@@ -93,7 +93,7 @@ bool MovieWalk::goes_on_at(int64_t position) {
 }
 
 void walk_movie(BufferedFile& file, MovieWalk& movie) {
-  zmp4fd_parse(zmp4fd_box_tbl, file, movie.file_size, movie);
+  if (!zmp4fd_parse(zmp4fd_box_tbl, file, movie.file_size, movie)) movie.has_run_out_of_memory = true;
   zmp4fd_sh_commit(movie);
 }
 
@@ -108,7 +108,7 @@ void zmp4fd_sh_commit(MovieWalk& movie) {
   const Owned<zmp4fd_track> track = std::move(movie.track);
   if (track && zmp4fd_sh_can_append(movie.demuxer, track->handler) &&
       zmp4fd_sh_valid(movie.demuxer, *track)) {
-    zmp4fd_sh_append(movie.demuxer, std::move(*track));
+    if (!zmp4fd_sh_append(movie.demuxer, std::move(*track))) movie.has_run_out_of_memory = true;
   }
 }
 

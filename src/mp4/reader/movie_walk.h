@@ -33,6 +33,7 @@ struct MovieWalk {
   int64_t track_end = 0;
   Vector<TrackExtends> track_extends;
 
+  bool has_run_out_of_memory = false;  // a track could not be kept, so create must fail
   bool has_seen_movie = false;
   bool has_seen_media_data = false;
   bool has_movie_user_data = false;
@@ -46,7 +47,8 @@ void walk_movie(BufferedFile& file, MovieWalk& movie);
 
 // Whether the demuxer has room for a track with this handler.
 bool zmp4fd_sh_can_append(const zmp4fd_ctx& demuxer, uint32_t handler_type);
-// Appends the staged track, if it is usable and there is room; otherwise drops it.
+// Appends the staged track, if it is usable and there is room; otherwise drops it. A track that is dropped
+// for want of memory marks the walk.
 void zmp4fd_sh_commit(MovieWalk& movie);
 
 // Unless it says otherwise, the handler of a box that belongs in a track does nothing when none is staged.

@@ -185,8 +185,19 @@ void zmp4fds_sample_next(zmp4fds_ctx& stream) {
   --at.left_in_chunk;
 }
 
+namespace {
+
+// A table that cannot be read must not pass for the end of the track.
+bool has_failed_to_read(const PlainState& plain) {
+  return plain.stsc.has_failed_to_read || plain.chunk_offsets.has_failed_to_read ||
+         plain.stts.has_failed_to_read || plain.stsz.has_failed_to_read;
+}
+
+}  // namespace
+
 int zmp4fds_get_frm_mp4(zmp4fds_ctx& stream, const SampleRequest& request) {
-  if (!stream.plain.position.is_prepared && !zmp4fds_sample_offset(stream)) return ZMP4FD_END;
+  if (!stream.plain.position.is_prepared && !zmp4fds_sample_offset(stream))
+    return has_failed_to_read(stream.plain) ? ZMP4FD_IO_ERROR : ZMP4FD_END;
   const int result = zmp4fds_sample_data(stream, request);
   if (!request.is_query() && (result == ZMP4FD_OK || result == ZMP4FD_TOO_SMALL)) zmp4fds_sample_next(stream);
   return result;

@@ -11,10 +11,9 @@ bool fill_window(zmp4fd_tbl_cursor& cursor, uint32_t first) {
   const SampleTable& table = cursor.table;
   const uint32_t count = std::min(table.count - first, window_size / table.entry_size);
   cursor.window_count = 0;
-  if (!cursor.file.seek(table.position + int64_t{first} * table.entry_size) ||
-      !zmp4fd_rdbuf_init(cursor.window, count * table.entry_size, cursor.file)) {
-    return false;
-  }
+  cursor.has_failed_to_read = !cursor.file.seek(table.position + int64_t{first} * table.entry_size) ||
+                              !zmp4fd_rdbuf_init(cursor.window, count * table.entry_size, cursor.file);
+  if (cursor.has_failed_to_read) return false;
   cursor.window_first = first;
   cursor.window_count = count;
   return true;

@@ -15,6 +15,7 @@ struct zmp4fd_tbl_cursor {
   zmp4fd_rdbuf window;
   uint32_t window_first = 0;  // the entries that the window holds
   uint32_t window_count = 0;
+  bool has_failed_to_read = false;  // at the last refill; the table lies within the file, so the file failed
 };
 
 // Opens a file handle for the table and fills the first window.

@@ -45,7 +45,7 @@ bool on_trak(const Box& box, MovieWalk& movie) {
   }
   movie.track_end = box.end;
   movie.track = make_owned<zmp4fd_track>();
-  return movie.track != nullptr;
+  return box.took(movie.track != nullptr);
 }
 
 bool on_tkhd(const Box& box, MovieWalk& movie) {
@@ -133,7 +133,8 @@ bool on_stss(const Box& box, MovieWalk& movie) {
   const Buffer<uint8_t> payload = zmp4fd_read_box_payload(box);
   ByteReader fields(payload);
   const uint32_t count = fields.u32be();
-  if (!fields.ok() || count > fields.remaining() / sizeof(uint32_t) || !samples.allocate(count)) return false;
+  if (!fields.ok() || count > fields.remaining() / sizeof(uint32_t) || !box.took(samples.allocate(count)))
+    return false;
   for (uint32_t& sample : samples) sample = fields.u32be() - 1;
   std::sort(samples.begin(), samples.end());  // the searches rely on it
   return true;

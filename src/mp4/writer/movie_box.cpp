@@ -34,7 +34,7 @@ struct zmp4fm_atom_tmpl {
   bool (*applies)(const Scope& scope) = nullptr;  // null: always
 };
 
-// --- Headers (ISO/IEC 14496-12, 8.2.2, 8.3.2, 8.4.2 and 8.4.3), all in version 0 ---
+// --- Headers (ISO/IEC 14496-12, 8.2.2, 8.3.2, 8.4.2 and 8.4.3), in version 0 but for a long `mdhd` ---
 
 constexpr uint16_t full_volume = 0x0100;
 constexpr int32_t matrix_w = 0x40000000;
@@ -82,6 +82,18 @@ struct MediaHeader {
 constexpr FieldRow media_header_layout[] = {VEMO_FIELDS(MediaHeader, creation_and_modification, duration),
                                             VEMO_FIELDS(MediaHeader, language, pre_defined)};
 
+// Version 1, for a duration that does not fit 32 bits.
+struct LongMediaHeader {
+  uint64_t creation_and_modification[2]{};
+  uint32_t timescale;
+  uint64_t duration;
+  uint16_t language = 0;
+  uint16_t pre_defined = 0;
+};
+constexpr FieldRow long_media_header_layout[] = {
+    VEMO_FIELD(LongMediaHeader, creation_and_modification), VEMO_FIELD(LongMediaHeader, timescale),
+    VEMO_FIELD(LongMediaHeader, duration), VEMO_FIELDS(LongMediaHeader, language, pre_defined)};
+
 struct HandlerReference {
   uint32_t pre_defined = 0;
   uint32_t type = 0;
@@ -122,10 +134,20 @@ TrackHeader track_header(const Scope& scope) {
   return header;
 }
 
+uint64_t media_duration(const Scope& scope) {
+  return zmp4fm_time_scale(scope.track().duration(), scope.track().params().timescale());
+}
+
+bool has_long_media_duration(const Scope& scope) { return media_duration(scope) > UINT32_MAX; }
+bool has_short_media_duration(const Scope& scope) { return !has_long_media_duration(scope); }
+
 MediaHeader media_header(const Scope& scope) {
-  const uint32_t timescale = scope.track().params().timescale();
-  return {.timescale = timescale,
-          .duration = static_cast<uint32_t>(zmp4fm_time_scale(scope.track().duration(), timescale))};
+  return {.timescale = scope.track().params().timescale(),
+          .duration = static_cast<uint32_t>(media_duration(scope))};
+}
+
+LongMediaHeader long_media_header(const Scope& scope) {
+  return {.timescale = scope.track().params().timescale(), .duration = media_duration(scope)};
 }
 
 HandlerReference handler_reference(const Scope& scope) {
@@ -229,6 +251,7 @@ constexpr zmp4fm_atom_tmpl with(const zmp4fm_atom_tmpl (&children)[Count], BoxTy
 }
 
 constexpr uint32_t track_is_enabled = 1;
+constexpr uint32_t version_1 = 1U << 24;
 constexpr uint32_t data_is_in_this_file = 1;
 
 constexpr zmp4fm_atom_tmpl in_stbl[] = {
@@ -249,7 +272,8 @@ constexpr zmp4fm_atom_tmpl in_minf[] = {
     with(in_stbl, {"stbl"}),
 };
 constexpr zmp4fm_atom_tmpl in_mdia[] = {
-    {{"mdhd", 0}, fields<media_header, media_header_layout>},
+    only_if(has_short_media_duration, {{"mdhd", 0}, fields<media_header, media_header_layout>}),
+    only_if(has_long_media_duration, {{"mdhd", version_1}, fields<long_media_header, long_media_header_layout>}),
     {{"hdlr", 0}, fields<handler_reference, handler_layout>},
     with(in_minf, {"minf"}),
 };

@@ -55,6 +55,7 @@ bool TrackWriter::open(File& file, const zmp4fms_params& valid_params) {
 }
 
 int TrackWriter::put(Bytes sample, uint64_t time, bool is_key) {
+  if (!empty() && time < previous_time_) return ZMP4FM_FAILED;  // it would give a sample a negative duration
   if (sample.size() > chunk_.size()) return ZMP4FM_TOO_LARGE;
   if (sample.size() > chunk_.size() - chunk_bytes_ && !flush_chunk()) return ZMP4FM_IO_ERROR;
   const bool is_sync_sample = is_key && params_.is_video();
