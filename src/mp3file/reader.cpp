@@ -85,8 +85,8 @@ std::optional<MpegHeader> Reader::zmp123fd_seek_frm() {
 }
 
 // Audio data can look like a header, so a frame must be followed by its like, by a tag or by the end. An
-// ID3v2 tag counts as well as the other two: files that were joined, or that were tagged at their end, have one
-// behind a real frame.
+// ID3v2 tag counts as well as the other two: files that were joined, or that were tagged at their end, have
+// one behind a real frame.
 bool Reader::is_frame(MpegHeader header) {
   const size_t length = header.is_well_formed() ? header.frame_bytes() : 0;
   if (length == 0) return false;

@@ -67,7 +67,8 @@ bool RandomAccessTable::read(const Box& box, uint32_t track_timescale) {
   const size_t sample_length = (lengths & 3) + 1;
   const size_t entry_size = (box.version == 1 ? 16 : 8) + traf_length + trun_length + sample_length;
   const uint32_t count = fields.u32be();
-  if (!fields.ok() || count > fields.remaining() / entry_size || !box.took(entries.allocate(count))) return false;
+  if (!fields.ok() || count > fields.remaining() / entry_size || !box.took(entries.allocate(count)))
+    return false;
   for (zmp4fd_tfra_entry& entry : entries) {
     entry.time = box.read_versioned(fields);
     entry.moof_offset = as_position(box.read_versioned(fields));

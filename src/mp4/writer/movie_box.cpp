@@ -273,7 +273,8 @@ constexpr zmp4fm_atom_tmpl in_minf[] = {
 };
 constexpr zmp4fm_atom_tmpl in_mdia[] = {
     only_if(has_short_media_duration, {{"mdhd", 0}, fields<media_header, media_header_layout>}),
-    only_if(has_long_media_duration, {{"mdhd", version_1}, fields<long_media_header, long_media_header_layout>}),
+    only_if(has_long_media_duration,
+            {{"mdhd", version_1}, fields<long_media_header, long_media_header_layout>}),
     {{"hdlr", 0}, fields<handler_reference, handler_layout>},
     with(in_minf, {"minf"}),
 };
