@@ -12,6 +12,7 @@ const ByteBuilder code = words({1});
 // Each sample holds its own number.
 std::vector<ByteVector> numbered(int count) {
   std::vector<ByteVector> samples;
+  samples.reserve(count);
   for (int i = 0; i < count; ++i) samples.push_back(ByteBuilder().u16be(i));
   return samples;
 }
@@ -47,15 +48,13 @@ TEST(PlainStream, AFailedReadIsRepeatedFromTheSamplesStart) {
 
 // The sizes of 300 samples do not fit the window through which their table is read.
 TEST(PlainStream, ATableThatCannotBeReadIsNoEnd) {
-  TrackParts track{.samples = {}};
-  for (int i = 0; i < 300; ++i) track.samples.push_back({static_cast<uint8_t>(i)});
-  Movie movie(build_movie({.tracks = {track}}));
+  Movie movie(build_movie({.tracks = {{.samples = numbered(300)}}}));
   Stream stream = movie.open();
-  for (int i = 0; i < 256; ++i) ASSERT_EQ(stream.read().result, ZMP4FD_OK);
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(number_of(stream.read()), i);
   movie.file.reads_until_failure = 0;
   EXPECT_EQ(stream.read().result, ZMP4FD_IO_ERROR);
   movie.file.reads_until_failure = INT64_MAX;
-  EXPECT_EQ(stream.read().bytes, ByteVector{0});
+  EXPECT_EQ(number_of(stream.read()), 256);
   EXPECT_EQ(stream.read_all().size(), 43U);
 }
 
