@@ -9,7 +9,9 @@ TagBlock::~TagBlock() {
        {&title, &artist, &album, &genre, &album_artist, &author, &composer, &lyricist, &date, &location}) {
     PlainHeap::release(slot->text);
   }
-  for (int i = 0; i < picture_count; ++i) PlainHeap::release(pictures[i].data);
+  for (int i = 0; i < picture_count; ++i) {
+    if (!(borrowed_pictures_ >> i & 1)) PlainHeap::release(pictures[i].data);
+  }
 }
 
 bool TagBlock::set_text(zcmn_tag_text& slot, int32_t encoding, Bytes text) {
@@ -22,12 +24,24 @@ bool TagBlock::set_text(zcmn_tag_text& slot, int32_t encoding, Bytes text) {
   return true;
 }
 
-bool TagBlock::add_picture(Buffer<uint8_t> picture, int32_t kind) {
+bool TagBlock::add_record(uint8_t* data, size_t size, int32_t kind) {
   if (!has_room_for_picture()) return false;
   zcmn_tag_pic& record = pictures[picture_count++];
-  record.size = static_cast<uint32_t>(picture.size());
-  record.data = picture.release();
+  record.size = static_cast<uint32_t>(size);
+  record.data = data;
   record.kind = kind;
+  return true;
+}
+
+bool TagBlock::add_picture(Buffer<uint8_t> picture, int32_t kind) {
+  const size_t size = picture.size();
+  return has_room_for_picture() && add_record(picture.release(), size, kind);
+}
+
+bool TagBlock::add_borrowed_picture(Bytes picture, int32_t kind) {
+  // The record's pointer is not const, but nobody writes through it.
+  if (!add_record(const_cast<uint8_t*>(picture.data()), picture.size(), kind)) return false;
+  borrowed_pictures_ |= 1U << (picture_count - 1);
   return true;
 }
 

@@ -21,9 +21,16 @@ class TagBlock : public zcmn_tag_block {
   static bool set_text(zcmn_tag_text& slot, int32_t encoding, Bytes text);
 
   bool has_room_for_picture() const { return picture_count < ZCMN_MAX_PICTURES; }
-  // Both return false when the picture could not be kept.
+  // All three return false when the picture could not be kept.
   bool add_picture(Buffer<uint8_t> picture, int32_t kind);
   bool add_picture(Bytes picture, int32_t kind);
+  // Without a copy: the caller keeps the memory for as long as the block, so that a cover is not held twice.
+  bool add_borrowed_picture(Bytes picture, int32_t kind);
+
+ private:
+  bool add_record(uint8_t* data, size_t size, int32_t kind);
+
+  uint32_t borrowed_pictures_ = 0;  // bit i for pictures[i]
 };
 
 // The kind of a picture, by its first bytes.

@@ -1,4 +1,5 @@
 #include "mp4/mp4_support.h"
+#include "support/resources.h"
 
 namespace vemo::test {
 namespace {
@@ -100,6 +101,20 @@ TEST(Tags, ATinyCoverEndsTheParse) {
   EXPECT_EQ(std::tuple(tags.picture_count, tags.pictures[0].kind, tags.pictures[1].kind),
             std::tuple(2, ZCMN_PICTURE_JPEG, ZCMN_PICTURE_OTHER));
   EXPECT_FALSE(tags.title.text);
+}
+
+TEST(Tags, ACoverIsNotCopied) {
+  const ByteBuilder jpeg = bytes({0xFF, 0xD8, 0xFF, 0xE0}) + text("cover") + zeros(40);
+  const auto blocks_held = [](const ByteVector& items) {
+    const int64_t before = Resources::in_use().heap_blocks;
+    const Movie movie = with_items(items);
+    return Resources::in_use().heap_blocks - before;
+  };
+  EXPECT_EQ(blocks_held(item("covr", jpeg)), blocks_held(item("xxxx", jpeg)));
+
+  const Movie movie = with_items(item("covr", jpeg));
+  const zcmn_tag_pic& cover = movie.info.tags->pictures[0];
+  EXPECT_EQ(ByteVector(cover.data, cover.data + cover.size), jpeg);
 }
 
 TEST(Tags, BoxesWithoutADataBoxHoldTheirValues) {

@@ -113,7 +113,7 @@ bool read_item(const TagBox& box, TagBlock& tags) {
       break;
     case fourcc("covr"):
       if (value.size() < smallest_picture) return false;
-      tags.add_picture(value, cover_kind(value));
+      tags.add_borrowed_picture(value, cover_kind(value));
       break;
     default: break;
   }
