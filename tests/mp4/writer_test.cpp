@@ -164,6 +164,9 @@ TEST(Writer, ALongTrackKeepsItsDuration) {
   const ByteVector file = written(params, times, 1);
   EXPECT_EQ(find_box(file, "mdhd")[8], 1);
   EXPECT_EQ(Movie(file).info.duration, 2200 * ticks_per_second);
+  EXPECT_EQ(
+      output_of("ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 " + saved("long.m4a", file)),
+      "4400000000\n");
   EXPECT_EQ(find_box(written(audio_params(), {0, 1000}), "mdhd")[8], 0);
 }
 
