@@ -159,8 +159,8 @@ TEST(Writer, LargeNumbersAreNotCut) {
 TEST(Writer, ALongTrackKeepsItsDuration) {
   zmp4fms_params params = audio_params();
   params.media.audio.sample_rate = 2'000'000;
-  std::vector<uint64_t> times;
-  for (uint64_t second = 0; second <= 2200; second += 100) times.push_back(second * 1000);
+  std::vector<uint64_t> times(23);
+  for (size_t i = 0; i < times.size(); ++i) times[i] = i * 100'000;  // every 100 s, in milliseconds
   const ByteVector file = written(params, times, 1);
   EXPECT_EQ(find_box(file, "mdhd")[8], 1);
   EXPECT_EQ(Movie(file).info.duration, 2200 * ticks_per_second);
