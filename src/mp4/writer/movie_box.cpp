@@ -72,24 +72,20 @@ constexpr FieldRow track_header_layout[] = {VEMO_FIELDS(TrackHeader, creation_an
                                             VEMO_FIELDS(TrackHeader, layer, reserved2),
                                             VEMO_FIELDS(TrackHeader, matrix, height)};
 
+// Version 0 has 32-bit times, version 1 (for a duration that does not fit them) 64-bit ones.
+template <typename Word>
 struct MediaHeader {
-  uint32_t creation_and_modification[2]{};
+  Word creation_and_modification[2]{};
   uint32_t timescale;
-  uint32_t duration;
+  Word duration;
   uint16_t language = 0;
   uint16_t pre_defined = 0;
 };
-constexpr FieldRow media_header_layout[] = {VEMO_FIELDS(MediaHeader, creation_and_modification, duration),
-                                            VEMO_FIELDS(MediaHeader, language, pre_defined)};
-
-// Version 1, for a duration that does not fit 32 bits.
-struct LongMediaHeader {
-  uint64_t creation_and_modification[2]{};
-  uint32_t timescale;
-  uint64_t duration;
-  uint16_t language = 0;
-  uint16_t pre_defined = 0;
-};
+using ShortMediaHeader = MediaHeader<uint32_t>;
+using LongMediaHeader = MediaHeader<uint64_t>;
+constexpr FieldRow short_media_header_layout[] = {
+    VEMO_FIELDS(ShortMediaHeader, creation_and_modification, duration),
+    VEMO_FIELDS(ShortMediaHeader, language, pre_defined)};
 constexpr FieldRow long_media_header_layout[] = {
     VEMO_FIELD(LongMediaHeader, creation_and_modification), VEMO_FIELD(LongMediaHeader, timescale),
     VEMO_FIELD(LongMediaHeader, duration), VEMO_FIELDS(LongMediaHeader, language, pre_defined)};
@@ -141,13 +137,10 @@ uint64_t media_duration(const Scope& scope) {
 bool has_long_media_duration(const Scope& scope) { return media_duration(scope) > UINT32_MAX; }
 bool has_short_media_duration(const Scope& scope) { return !has_long_media_duration(scope); }
 
-MediaHeader media_header(const Scope& scope) {
+template <typename Word>
+MediaHeader<Word> media_header(const Scope& scope) {
   return {.timescale = scope.track().params().timescale(),
-          .duration = static_cast<uint32_t>(media_duration(scope))};
-}
-
-LongMediaHeader long_media_header(const Scope& scope) {
-  return {.timescale = scope.track().params().timescale(), .duration = media_duration(scope)};
+          .duration = static_cast<Word>(media_duration(scope))};
 }
 
 HandlerReference handler_reference(const Scope& scope) {
@@ -272,9 +265,10 @@ constexpr zmp4fm_atom_tmpl in_minf[] = {
     with(in_stbl, {"stbl"}),
 };
 constexpr zmp4fm_atom_tmpl in_mdia[] = {
-    only_if(has_short_media_duration, {{"mdhd", 0}, fields<media_header, media_header_layout>}),
+    only_if(has_short_media_duration,
+            {{"mdhd", 0}, fields<media_header<uint32_t>, short_media_header_layout>}),
     only_if(has_long_media_duration,
-            {{"mdhd", version_1}, fields<long_media_header, long_media_header_layout>}),
+            {{"mdhd", version_1}, fields<media_header<uint64_t>, long_media_header_layout>}),
     {{"hdlr", 0}, fields<handler_reference, handler_layout>},
     with(in_minf, {"minf"}),
 };
