@@ -83,7 +83,8 @@ VEMO_API int zoggd_get_info_vid(const zoggd_ctx* demuxer, int32_t index, zoggds_
  */
 VEMO_API int zoggd_get_format(const zoggd_ctx* demuxer, int32_t index, uint8_t* buffer, uint32_t* size);
 
-/* Opens stream `index` at its first data packet. A stream can have one handle at a time. */
+/* Opens stream `index` at its first data packet. A stream can have one handle at a time: while one is open,
+ * another open gives ZOGGD_BAD_ARGUMENT. */
 VEMO_API zoggds_ctx* zoggds_open(zoggd_ctx* demuxer, int32_t index, int32_t* error);
 
 /* Null is ignored. */

@@ -111,6 +111,10 @@ TEST(OggReader, DescribesAVorbisStream) {
   EXPECT_EQ(zoggd_get_info(nullptr, &file.info), ZOGGD_BAD_ARGUMENT);
   EXPECT_FALSE(zoggds_open(file.demuxer.get(), 1, &error));
   EXPECT_EQ(error, ZOGGD_BAD_ARGUMENT);
+  error = 0;
+  EXPECT_FALSE(zoggds_open(file.demuxer.get(), 0, &error));  // the stream has a handle already
+  EXPECT_EQ(error, ZOGGD_BAD_ARGUMENT);
+  EXPECT_EQ(file.read().bytes, pattern(4));
   EXPECT_EQ(OggFile(pattern(100)).error, ZOGGD_NOT_FOUND);
 }
 
@@ -256,7 +260,11 @@ TEST(OggReader, SurvivesTheFailureOfEachAllocation) {
   const ByteVector bytes = read_file(theora_and_vorbis());
   fail_each_allocation([&] {
     OggFile file(bytes);
-    EXPECT_TRUE(file.demuxer || file.error == ZOGGD_NO_MEMORY);
+    if (file.demuxer) {
+      EXPECT_EQ(media_types(file), (std::vector{112, 323}));  // no stream may be left out for want of memory
+    } else {
+      EXPECT_EQ(file.error, ZOGGD_NO_MEMORY);
+    }
     if (file.stream) file.read_all();
   });
 }

@@ -21,14 +21,12 @@ struct zoggds_ctx : Handle<magic_word("OGGS")> {
 
 namespace {
 
-// These give null for a bad handle or index, and for a stream that another handle has closed.
+// These give null for a bad handle or index.
 zoggd_strm* stream_of(const zoggd_ctx* handle, int32_t index) {
   return is_valid(handle) ? handle->demuxer.stream(index) : nullptr;
 }
 
-zoggd_strm* stream_of(const zoggds_ctx* handle) {
-  return is_valid(handle) && handle->stream.pages->file ? &handle->stream : nullptr;
-}
+zoggd_strm* stream_of(const zoggds_ctx* handle) { return is_valid(handle) ? &handle->stream : nullptr; }
 
 int get_format(const zoggd_strm* stream, uint8_t* buffer, uint32_t* size) {
   if (!stream || !size) return ZOGGD_BAD_ARGUMENT;
@@ -80,7 +78,8 @@ int zoggd_get_format(const zoggd_ctx* demuxer, int32_t index, uint8_t* buffer, u
 
 zoggds_ctx* zoggds_open(zoggd_ctx* demuxer, int32_t index, int32_t* error) {
   zoggd_strm* stream = stream_of(demuxer, index);
-  if (!stream) {
+  // A second handle would move the first one's reading position, and closing either would close both.
+  if (!stream || stream->pages->file) {
     store(error, ZOGGD_BAD_ARGUMENT);
     return nullptr;
   }

@@ -34,29 +34,33 @@ int Demuxer::discover(const zcmn_mfal& table, int64_t duration_hint) {
     *next = zoggd_get_strm_id(*pages);
     if (std::find(serials.begin(), next, *next) != next) break;
     const zoggd_pos first_page = zoggd_get_pos(*pages);
-    add_stream(*pages, duration_hint);
+    if (add_stream(*pages, duration_hint) == ZOGGD_NO_MEMORY) return ZOGGD_NO_MEMORY;
     zoggd_set_pos(*pages, first_page);
     if (zoggd_next_page(*pages) != ZOGGD_OK) break;
   }
   return ZOGGD_OK;
 }
 
-void Demuxer::add_stream(zoggd_ctl& pages, int64_t duration_hint) {
+int Demuxer::add_stream(zoggd_ctl& pages, int64_t duration_hint) {
   auto stream = make_owned<zoggd_strm>();
-  if (!stream || !read_headers(*stream, pages)) return;
+  if (!stream) return ZOGGD_NO_MEMORY;
+  if (const int result = read_headers(*stream, pages); result != ZOGGD_OK) return result;
   stream->duration = duration_hint;
-  if (duration_hint == 0 && !measure_duration(*stream, pages)) return;
+  if (duration_hint == 0 && !measure_duration(*stream, pages)) return ZOGGD_NOT_FOUND;
   stream->pages = zoggd_ctl_create(pages.table);
-  if (stream->pages) streams_[stream_count_++] = std::move(stream);
+  if (!stream->pages) return ZOGGD_NO_MEMORY;
+  streams_[stream_count_++] = std::move(stream);
+  return ZOGGD_OK;
 }
 
-bool Demuxer::read_headers(zoggd_strm& stream, zoggd_ctl& pages) {
+int Demuxer::read_headers(zoggd_strm& stream, zoggd_ctl& pages) {
   Buffer<uint8_t> buffer;
-  if (!buffer.allocate(HeaderPackets::buffer_size)) return false;
+  if (!buffer.allocate(HeaderPackets::buffer_size)) return ZOGGD_NO_MEMORY;
   HeaderPackets headers(pages, buffer.span());
-  return headers.read() == ZOGGD_OK && identify_codec(stream, headers.packet()) &&
-         stream.handler.parse_hdr(stream, headers, tags_) == ZOGGD_OK &&
-         stream.index.add(0, headers.position());
+  if (const int result = headers.read(); result != ZOGGD_OK) return result;
+  if (!identify_codec(stream, headers.packet())) return ZOGGD_UNSUPPORTED;
+  if (const int result = stream.handler.parse_hdr(stream, headers, tags_); result != ZOGGD_OK) return result;
+  return stream.index.add(0, headers.position()) ? ZOGGD_OK : ZOGGD_NO_MEMORY;
 }
 
 zoggd_file_info Demuxer::info() const {

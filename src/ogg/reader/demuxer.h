@@ -11,7 +11,8 @@ namespace vemo::ogg {
 // The streams and the tags of a file.
 class Demuxer {
  public:
-  // Only the file's first page can make it fail; a stream that cannot be read is left out.
+  // Only the file's first page and a lack of memory can make it fail; a stream that cannot be read is left
+  // out.
   int discover(const zcmn_mfal& table, int64_t duration_hint);
 
   zoggd_file_info info() const;
@@ -21,9 +22,10 @@ class Demuxer {
   }
 
  private:
-  // `pages` stands on the stream's first page, and is left anywhere.
-  void add_stream(zoggd_ctl& pages, int64_t duration_hint);
-  bool read_headers(zoggd_strm& stream, zoggd_ctl& pages);
+  // `pages` stands on the stream's first page, and is left anywhere. Any result but ZOGGD_OK leaves the
+  // stream out.
+  int add_stream(zoggd_ctl& pages, int64_t duration_hint);
+  int read_headers(zoggd_strm& stream, zoggd_ctl& pages);
 
   TagBlock tags_;
   std::array<Owned<zoggd_strm>, ZOGGD_MAX_STREAMS> streams_;
