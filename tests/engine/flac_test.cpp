@@ -1,4 +1,6 @@
 #include "engine_support.h"
+#include "flac/builder.h"
+#include "support/memory_file.h"
 
 namespace vemo::test {
 namespace {
@@ -12,7 +14,12 @@ TEST(FlacPipeline, FindsTheDesignedHighlight) {
        {"flac --totally-silent -o $OUT $IN", "ffmpeg -i $IN -ar 96000 -sample_fmt s32 -lpc_type fixed $OUT",
         "ffmpeg -i $IN -af 'pan=mono|c0=c0' $OUT",
         "{ flac --totally-silent -0 -c $IN; head -c 8000 $IN; } >$OUT",
-        "flac --totally-silent -0 --lax -b 32768 -o $OUT $IN"}) {
+        "flac --totally-silent -0 --lax -b 32768 -o $OUT $IN",
+        // No code of a frame header can state this rate, nor this sample size, so frames leave them to the
+        // stream header.
+        "sox $IN -r 65537 -t wavpcm - | flac --totally-silent -0 --lax -o $OUT -",
+        "ffmpeg -i $IN -c:a pcm_s24le x.wav && printf '\\022' | dd of=x.wav bs=1 seek=38 conv=notrunc 2>/dev/null"
+        " && flac --totally-silent --lax -o $OUT x.wav"}) {
     expect_designed_highlight("designed.flac", command);
   }
 }
@@ -35,12 +42,16 @@ TEST(FlacPipeline, FramesThatCannotBeTakenEndTheWorker) {
   EXPECT_NE(too_long.log.find("zflacfd_get_frm() is error (-7), (thdn:"), std::string::npos) << too_long.log;
   EXPECT_NE(too_long.log.find("_vemo_mtproc_extfeature_flac_p() is failed."), std::string::npos);
 
-  // No code of a frame header can state this rate.
-  const Analysis no_rate =
-      analyse_small_song("sox $IN -r 65537 -t wavpcm - | flac --totally-silent -0 --lax -o $OUT -");
-  EXPECT_NE(no_rate.log.find("zflacd_decode() is error (-5), (dec_fail_num:5)"), std::string::npos)
-      << no_rate.log;
-  EXPECT_EQ(no_rate.highlight_ms, 0);
+  // The reader lets FIXED subframes of order 5 pass; the decoder refuses them.
+  ByteBuilder bytes = StreamInfo{.block_size = 4608, .rate = 8000}.with_marker();
+  for (uint8_t number = 0; number < 110; ++number) {
+    const FrameHeader header{.block_size_code = 5, .rate_code = 4, .fields = {number}};
+    bytes.append(header.frame(subframe(13).put(0, 64)));
+  }
+  const Analysis refused = analyse_song(MemoryFile(bytes).table());
+  EXPECT_NE(refused.log.find("zflacd_decode() is error (-5), (dec_fail_num:5)"), std::string::npos)
+      << refused.log;
+  EXPECT_TRUE(refused.worker_failed());
 }
 
 TEST(FlacPipeline, FourChannelsGiveNoWindowsAndSoNoHighlight) {

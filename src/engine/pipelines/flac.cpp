@@ -1,3 +1,5 @@
+#include <array>
+
 #include "vemo/flac.h"
 
 #include "engine/pipeline.h"
@@ -30,6 +32,15 @@ struct FlacDecoder final : Decoder {
 
   void reset() override { zflacd_reset(codec.get()); }
 
+  // A frame may leave its sample rate or sample size to the stream header, which the decoder must have seen.
+  bool start(zflacfd_ctx* file) {
+    std::array<uint8_t, ZFLAC_STREAM_HEADER_SIZE> header;
+    uint32_t size = header.size();
+    zcmn_bs_buf input = {header.data(), size, 0, ZCMN_MT_FLAC};
+    return zflacfd_get_fmt(file, header.data(), &size) == ZFLACFD_OK && size == header.size() &&
+           zflacd_decode(codec.get(), &input, nullptr, nullptr) == ZFLACD_OK;
+  }
+
   const Scoped<zflacd_ctx, zflacd_delete> codec{zflacd_create(&stereo_16_bits, nullptr)};
 };
 
@@ -41,9 +52,9 @@ int open_source(const zcmn_mfal& table, Source& source) {
   reader->file.reset(zflacfd_create(&table, &no_duration_hint, &info, nullptr));
   if (!reader->file) return VEMO_CANNOT_OPEN;
 
-  const auto* decoder = emplace<FlacDecoder>(source.decoder);
+  auto* decoder = emplace<FlacDecoder>(source.decoder);
   if (!decoder) return VEMO_NO_MEMORY;
-  if (!decoder->codec) return VEMO_CODEC_FAILED;
+  if (!decoder->codec || !decoder->start(reader->file.get())) return VEMO_CODEC_FAILED;
   source.sample_rate = info.sample_rate;
   source.duration = info.duration;
   return check_sample_rate(info.sample_rate, 8000, 192000);
