@@ -51,6 +51,21 @@ class FrameCodes {
   uint32_t word_;
 };
 
+// The 6-bit type of a subframe (RFC 9639, section 9.2.1). FIXED and LPC types carry the predictor's order.
+struct SubframeType {
+  static constexpr uint32_t constant = 0;
+  static constexpr uint32_t verbatim = 1;
+  static constexpr uint32_t first_fixed = 8;  // order 0; up to 15, of which orders above 4 are reserved
+  static constexpr uint32_t first_lpc = 32;   // order 1; up to 63, order 32
+
+  // Whether the type lies in the range of a kind. Reserved FIXED orders do; the reserved ranges 2..7 and
+  // 16..31, and types with the padding bit above them, do not.
+  static bool has_kind(uint32_t type) {
+    return type <= verbatim || (type >= first_fixed && type < 2 * first_fixed) ||
+           (type >= first_lpc && type < 2 * first_lpc);
+  }
+};
+
 // A frame header as it stands, before STREAMINFO fills its gaps.
 struct CodedHeader {
   static constexpr size_t max_size = 16;

@@ -5,6 +5,7 @@
 
 #include "flac/decoder/prediction.h"
 #include "flac/decoder/residual.h"
+#include "flac/format.h"
 #include "vemo/flac.h"
 
 namespace vemo::flac {
@@ -48,7 +49,7 @@ int zflacd_sf_verbatim(BitCursor& bits, const SubframeHeader& header, std::span<
 }
 
 int zflacd_sf_fixed(BitCursor& bits, const SubframeHeader& header, std::span<int32_t> block) {
-  const size_t order = header.type & 7;
+  const size_t order = header.type - SubframeType::first_fixed;
   if (order > max_fixed_order || order > block.size()) return ZFLACD_INVALID;
   zflacd_bs_read_s32_blk(bits, header.sample_width, block.first(order));
   const int result = zflacd_vld_res(bits, order, block);
@@ -58,7 +59,7 @@ int zflacd_sf_fixed(BitCursor& bits, const SubframeHeader& header, std::span<int
 
 int zflacd_sf_lpc(BitCursor& bits, const SubframeHeader& header, std::span<int32_t> block) {
   constexpr int forbidden_precision = 16;
-  const size_t order = (header.type & 31) + 1;
+  const size_t order = header.type - SubframeType::first_lpc + 1;
   if (order > block.size()) return ZFLACD_INVALID;
   zflacd_bs_read_s32_blk(bits, header.sample_width, block.first(order));
   const int precision = bits.read(4) + 1;

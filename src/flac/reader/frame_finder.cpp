@@ -18,10 +18,8 @@ constexpr size_t window_margin = 2 * BufferedFile::block_size;
 // from being scanned once for each.
 constexpr int max_strangers = 8;
 
-bool is_subframe_header(uint8_t byte) {
-  const int type = byte >> 1;  // with the zero bit above it
-  return type <= 1 || (type >= 8 && type <= 15) || (type >= 32 && type <= 63);
-}
+// Its type, with the zero bit above it, then the wasted-bits flag.
+bool is_subframe_header(uint8_t byte) { return SubframeType::has_kind(byte >> 1); }
 
 // `bytes` starts with a sync.
 std::optional<CodedHeader> zflacfd_parse_fh(Bytes bytes) {
