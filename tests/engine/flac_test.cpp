@@ -10,16 +10,18 @@ Analysis analyse_small_song(const std::string& command) {
 }
 
 TEST(FlacPipeline, FindsTheDesignedHighlight) {
+  // No code of a frame header can state this rate or this sample size, so the frames leave them to the
+  // stream header. The WAV header is made to say that only the top 18 of the 24 bits count.
+  const char* const rate_65537 = "sox $IN -r 65537 -t wavpcm - | flac --totally-silent -0 --lax -o $OUT -";
+  const char* const bits_18 =
+      "ffmpeg -i $IN -c:a pcm_s24le x.wav && printf '\\022' | dd of=x.wav bs=1 seek=38 conv=notrunc "
+      "status=none"
+      " && flac --totally-silent --lax -o $OUT x.wav";
   for (const char* command :
        {"flac --totally-silent -o $OUT $IN", "ffmpeg -i $IN -ar 96000 -sample_fmt s32 -lpc_type fixed $OUT",
         "ffmpeg -i $IN -af 'pan=mono|c0=c0' $OUT",
         "{ flac --totally-silent -0 -c $IN; head -c 8000 $IN; } >$OUT",
-        "flac --totally-silent -0 --lax -b 32768 -o $OUT $IN",
-        // No code of a frame header can state this rate, nor this sample size, so frames leave them to the
-        // stream header.
-        "sox $IN -r 65537 -t wavpcm - | flac --totally-silent -0 --lax -o $OUT -",
-        "ffmpeg -i $IN -c:a pcm_s24le x.wav && printf '\\022' | dd of=x.wav bs=1 seek=38 conv=notrunc 2>/dev/null"
-        " && flac --totally-silent --lax -o $OUT x.wav"}) {
+        "flac --totally-silent -0 --lax -b 32768 -o $OUT $IN", rate_65537, bits_18}) {
     expect_designed_highlight("designed.flac", command);
   }
 }
