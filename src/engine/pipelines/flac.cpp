@@ -1,6 +1,6 @@
-#include <array>
-
 #include "vemo/flac.h"
+
+#include <array>
 
 #include "engine/pipeline.h"
 
