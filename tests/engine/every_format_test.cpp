@@ -1,5 +1,6 @@
 // What every pipeline must stand: cancelling, failing allocations and threads, damaged files.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -79,6 +80,32 @@ TEST_P(EveryFormat, QuitAndDeinitAtRandomMomentsLeaveNothingBehind) {
     EXPECT_GE(vemo_get_stat(song.get()), VEMO_STATE_FINISHED);
     other.join();
   }
+}
+
+TEST_P(EveryFormat, QuitReturnsWithinTwentyMilliseconds) {
+  using Milliseconds = std::chrono::duration<double, std::milli>;
+  // Long enough that a quit at any of these moments finds the workers busy.
+  const std::string path =
+      converted(designed_song(), std::string("designed.") + GetParam().name, GetParam().command);
+  Milliseconds worst{0};
+  int cancelled = 0;
+  for (int round = 0; round < 16; ++round) {
+    const Song song = open_song(path);
+    ASSERT_TRUE(song);
+    ASSERT_EQ(vemo_extract(song.get()), VEMO_OK);
+    std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(vemo_quit(song.get()), VEMO_OK);
+    const Milliseconds took = std::chrono::steady_clock::now() - start;
+    if (vemo_get_stat(song.get()) != VEMO_STATE_FAILED) continue;
+    ++cancelled;
+    worst = std::max(worst, took);
+  }
+  EXPECT_GT(cancelled, 8);
+  std::printf("%s: the slowest quit took %.2f ms\n", GetParam().name, worst.count());
+#ifdef VEMO_TIMED_BUILD
+  EXPECT_LT(worst.count(), 20);
+#endif
 }
 
 TEST_P(EveryFormat, SurvivesTheFailureOfEachAllocation) {
