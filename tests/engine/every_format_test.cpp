@@ -93,7 +93,7 @@ TEST_P(EveryFormat, QuitReturnsWithinTwentyMilliseconds) {
     const Song song = open_song(path);
     ASSERT_TRUE(song);
     ASSERT_EQ(vemo_extract(song.get()), VEMO_OK);
-    std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+    std::this_thread::sleep_for(std::chrono::microseconds(250 * round));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(vemo_quit(song.get()), VEMO_OK);
     const Milliseconds took = std::chrono::steady_clock::now() - start;
@@ -102,7 +102,7 @@ TEST_P(EveryFormat, QuitReturnsWithinTwentyMilliseconds) {
     worst = std::max(worst, took);
   }
   EXPECT_GT(cancelled, 8);
-  std::printf("%s: the slowest quit took %.2f ms\n", GetParam().name, worst.count());
+  std::printf("%s: the slowest of %d quits took %.2f ms\n", GetParam().name, cancelled, worst.count());
 #ifdef VEMO_TIMED_BUILD
   EXPECT_LT(worst.count(), 20);
 #endif
