@@ -22,7 +22,8 @@ TEST(AacPipeline, AnalysesHeAacAtItsCoreRate) {
   const Analysis analysis = analyse_song(vector_path("aac/sbr-mono-77s.aac"));
   EXPECT_EQ(analysis.state, VEMO_STATE_FINISHED);
   EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
-  EXPECT_NEAR(analysis.duration_ms, 606 * 1024 / 8, 1000);
+  constexpr int64_t core_duration_ms = 606 * 1024 / 8;  // 606 blocks of 1,024 samples at 8 kHz
+  EXPECT_NEAR(analysis.duration_ms, core_duration_ms, 1000);
 }
 
 TEST(AacPipeline, AnAdifFileHasTheHighlightOfItsBlocks) {
