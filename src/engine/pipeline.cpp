@@ -5,6 +5,7 @@ namespace {
 
 void adopt(vemo_ctx& context, vemo_worker& worker, Source& source) {
   worker.reader = std::move(source.reader);
+  worker.reader->quit = &worker.quit;
   worker.decoder = std::move(source.decoder);
   worker.sample_rate = context.sample_rate = source.sample_rate;
   context.duration = source.duration;

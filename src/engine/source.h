@@ -1,6 +1,7 @@
 // What a format brings to a worker: a reader of frames and a decoder for them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -25,6 +26,12 @@ class Reader {
   // Both return the module's own code: 0, end_of_data, or anything else for a failure.
   virtual int seek(int64_t target, int64_t& reached) = 0;
   virtual int read(std::span<uint8_t> buffer, FrameInfo& frame) = 0;
+
+  // The worker's quit flag. A seek that has to read its way to the target fails once it is set.
+  const std::atomic<bool>* quit = nullptr;
+
+ protected:
+  bool is_quitting() const { return quit && quit->load(std::memory_order_relaxed); }
 };
 
 // Writes interleaved 16-bit PCM through slot 0, and reports its byte count and its channels.

@@ -1,7 +1,10 @@
 #include "vemo/mp4.h"
 
+#include "common/units.h"
+#include "engine/context.h"
 #include "engine_support.h"
 #include "support/aac_encoding.h"
+#include "support/memory_file.h"
 #include "vemo/mp4_writer.h"
 
 namespace vemo::test {
@@ -24,10 +27,13 @@ void expect_highlight_in(const std::string& path) {
   EXPECT_NEAR(analysis.highlight_ms, designed_highlight_ms, 1200);
 }
 
-void expect_highlight_in_fragments(const std::string& options) {
-  expect_highlight_in(
-      converted(designed_with_video(), "fragments.mp4", "ffmpeg -i $IN -c copy " + options + " $OUT"));
+std::string in_fragments(const std::string& options) {
+  return converted(designed_with_video(), "fragments.mp4", "ffmpeg -i $IN -c copy " + options + " $OUT");
 }
+
+void expect_highlight_in_fragments(const std::string& options) { expect_highlight_in(in_fragments(options)); }
+
+constexpr const char* without_index = "-movflags empty_moov+frag_keyframe+skip_trailer -brand dash";
 
 TEST(Mp4Pipeline, FindsTheHighlightInM4a) { expect_highlight_in(designed_m4a()); }
 
@@ -74,7 +80,29 @@ TEST(Mp4Pipeline, FindsTheHighlightByASegmentIndex) {
 TEST(Mp4Pipeline, FindsTheHighlightByARandomAccessTable) { expect_highlight_in_fragments("-f ismv"); }
 
 TEST(Mp4Pipeline, FindsTheHighlightInFragmentsWithoutAnIndex) {
-  expect_highlight_in_fragments("-movflags empty_moov+frag_keyframe+skip_trailer -brand dash");
+  expect_highlight_in_fragments(without_index);
+}
+
+// Such a seek reads every sample up to its target, which no quit should have to wait for.
+TEST(Mp4Pipeline, AQuitEndsASeekThroughFragmentsWithoutAnIndex) {
+  const MemoryFile file(read_file(in_fragments(without_index)));
+  const Song song = open_song(file.table());
+  ASSERT_TRUE(song);
+  engine::vemo_worker& worker = song->workers[0];
+  const auto bytes_read_by_seek = [&] {
+    const int64_t before = file.bytes_read;
+    int64_t reached = 0;
+    const int result = worker.reader->seek(100 * ticks_per_second, reached);
+    return std::pair(result, file.bytes_read - before);
+  };
+
+  worker.quit = true;
+  const auto [result_when_quit, read_when_quit] = bytes_read_by_seek();
+  EXPECT_NE(result_when_quit, 0);
+  worker.quit = false;
+  const auto [result, read] = bytes_read_by_seek();
+  EXPECT_EQ(result, 0);
+  EXPECT_LT(read_when_quit * 10, read);
 }
 
 TEST(Mp4Pipeline, RefusesWhatItCannotDecode) {

@@ -25,6 +25,7 @@ struct Mp4Reader final : Reader {
     if (!dropped.allocate(max_aac_frame_bytes)) return ZMP4FD_NO_MEMORY;
     int result = zmp4fds_seek(stream.get(), &start, &reached, ZMP4FDS_SEEK_TIME);
     for (FrameInfo frame; result == ZMP4FD_OK; result = read(dropped, frame)) {
+      if (is_quitting()) return ZMP4FD_NOT_FOUND;
       result = zmp4fds_get_frm(stream.get(), nullptr, 0, &frame.length, &reached, &frame.end);
       if (result != ZMP4FD_OK || frame.end > target) break;
     }
