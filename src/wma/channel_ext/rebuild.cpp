@@ -21,7 +21,7 @@ int32_t weight_between(const zwmadp_chex_tile& tile, const zwmadp_chex_tile& bef
   int whole = 2 * before_next.age;
   if (tile.code_anchor.get()->is_between_tiles) {
     behind += 1;
-    whole = 2 * whole + 1;
+    whole += 1;
   }
   whole -= to.is_between_tiles;
   return static_cast<int32_t>(mul_wide(behind, param_one) / whole);

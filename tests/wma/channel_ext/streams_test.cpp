@@ -249,6 +249,22 @@ TEST(WmaChannelExt, ParametersAreInterpolatedBetweenTheirTiles) {
   const Outputs across = decode_both(pair_descriptor(), frames);
   EXPECT_NEAR(gain_in(across, 1024, 4), left_gain((2 * ratio_of(4) + ratio_of(-4)) / 3), 0.03);
   EXPECT_NEAR(gain_in(across, 1024, 11), left_gain((ratio_of(4) + 2 * ratio_of(-4)) / 3), 0.03);
+
+  // Spans of four tiles, whose parameters hold between their second and third: the four tiles from there lie
+  // 1/8, 3/8, 5/8 and 7/8 of the way to the next parameters.
+  const PairBlock left_between = {left.bands, left.config, false, true};
+  const PairBlock right_between = {right.bands, right.config, false, true};
+  frames = noise_frames(6, 1, false);
+  writer = {};
+  for (int f = 0; f < 6; ++f)
+    writer.put(frames[f], f < 2, {{}, {}, f % 2 ? right_between : left_between, {}});
+  const Outputs between = decode_both(pair_descriptor(4), frames);
+  for (int tile = 10; tile < 16; ++tile) {
+    const double from = ratio_of(tile < 14 ? 4 : -4);
+    const double to = ratio_of(tile < 14 ? -4 : 4);
+    const double weight = (2 * ((tile - 10) % 4) + 1) / 8.0;
+    EXPECT_NEAR(gain_in(between, 512, tile), left_gain(from + weight * (to - from)), 0.03) << tile;
+  }
 }
 
 TEST(WmaChannelExt, InconsistentParametersAreCorruption) {
