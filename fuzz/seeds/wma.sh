@@ -6,7 +6,10 @@ for file in "$VEMO_TEST_VECTORS"/wma/*.{wma,wmv,asf} "$VEMO_TEST_VECTORS"/wmapro
   ffmpeg -nostdin -v quiet -i "$file" -map 0:a:0 -c copy -bitexact -map_metadata -1 -fs 6000 "$(basename "$file").wav" || true
 done
 
-# No encoder writes the extension layers. These are streams of the tests, with few coefficients and short packets.
+# No encoder writes the extension layers. These are the streams of the layers' tests, with short packets; they are
+# remade, after the tests' writers change, by
+#   rm fuzz/seeds/wma_layers/* && VEMO_WMA_SEEDS=fuzz/seeds/wma_layers build/release/bin/wma_tests \
+#     --gtest_filter='BasePlus*:Peaks*:WmaChannelExt*:WmaTileRing*:FrequencyExtension*:-*Survives*:*EndsEarly*'
 cp "$(dirname "${BASH_SOURCE[0]}")"/wma_layers/* .
 for file in *plus1*.wav; do
   [[ -f $file ]] && { head -c 6 "$file" && printf '\1' && tail -c +8 "$file"; } >"stand-in-$file" || true

@@ -1,5 +1,8 @@
 #include "wma/pro/writer.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <random>
 
 #include "wma/decoder.h"
@@ -230,10 +233,43 @@ BitBuilder pro_frame(const zwmad_initdsc& descriptor, const ProFrame& frame) {
   return BitBuilder().put(width + static_cast<int64_t>(bits.size()) + 2, width).append(bits);
 }
 
+namespace {
+
+// The bytes of the RIFF size that the `wma` fuzz target reads as its choices: interleaved output at the full
+// rate, payloads of the block size, and the stand-in codes with none of their switches.
+constexpr std::array<uint8_t, 3> seed_choices = {0x03, 0x00, 0x01};
+
+// With VEMO_WMA_SEEDS naming a folder, each stream is also written there as a seed of the `wma` fuzz target,
+// named after the test that made it. Its packets are made as small as its frames allow.
+void save_as_seed(zwmad_initdsc descriptor, const std::vector<ProFrame>& frames,
+                  const std::vector<BitBuilder>& written) {
+  static const char* const folder = std::getenv("VEMO_WMA_SEEDS");
+  if (!folder) return;
+  // The packet header has at most 6 + 20 bits, and what closes a frame 2. The frames are written again, as
+  // the width of their length field follows the packet size.
+  const size_t largest = std::ranges::max(written, {}, &BitBuilder::size).size();
+  descriptor.block_align = static_cast<uint32_t>((largest + 28 + 7) / 8);
+  std::vector<BitBuilder> rewritten(frames.size());
+  std::ranges::transform(frames, rewritten.begin(),
+                         [&](const ProFrame& frame) { return pro_frame(descriptor, frame); });
+  ByteVector file = as_wav(v3_stream(descriptor, rewritten));
+  std::ranges::copy(seed_choices, file.begin() + 4);
+
+  static std::map<std::string, int> streams_of_test;
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(test.test_suite_name()) + "-" + test.name();
+  std::ofstream(std::string(folder) + "/" + name + "-" + std::to_string(++streams_of_test[name]) + ".wav",
+                std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::ssize(file));
+}
+
+}  // namespace
+
 WmaStream pro_stream(const zwmad_initdsc& descriptor, const std::vector<ProFrame>& frames) {
   std::vector<BitBuilder> written(frames.size());
   std::ranges::transform(frames, written.begin(),
                          [&](const ProFrame& frame) { return pro_frame(descriptor, frame); });
+  save_as_seed(descriptor, frames, written);
   return v3_stream(descriptor, written);
 }
 

@@ -56,6 +56,7 @@ struct ProFrame {
 };
 
 BitBuilder pro_frame(const zwmad_initdsc& descriptor, const ProFrame& frame);
+// With VEMO_WMA_SEEDS naming a folder, the stream is also written there as a seed of the `wma` fuzz target.
 WmaStream pro_stream(const zwmad_initdsc& descriptor, const std::vector<ProFrame>& frames);
 
 // As decode_wma, with other codes than the library's.
