@@ -1,7 +1,50 @@
 #include "aac/ps/kernels.h"
+#include "common/lane_points.h"
 
 namespace vemo::aac::ps::portable {
 namespace {
+
+// Calls step<Width>(i) for the values from `first` to `end`, both multiples of four: eight at a time, then
+// four.
+template <typename Step>
+VEMO_INLINE void in_blocks(int first, int end, const Step& step) {
+  static_assert(lane_count == 8);
+  int i = first;
+  for (; i + lane_count <= end; i += lane_count) step.template operator()<lane_count>(i);
+  if (i < end) step.template operator()<lane_count / 2>(i);
+}
+
+template <Lanes L, int Width, int Count>
+VEMO_INLINE Complex8<L> load(const Row<Count>& row, int i) {
+  return {L::template load<Width>(&row.re[i]), L::template load<Width>(&row.im[i])};
+}
+
+template <int Width, Lanes L, int Count>
+VEMO_INLINE void store(const Complex8<L>& z, Row<Count>& row, int i) {
+  z.re.template store<Width>(&row.re[i]);
+  z.im.template store<Width>(&row.im[i]);
+}
+
+// As the products of Complex: each real product is truncated to its high word.
+template <Lanes L>
+VEMO_INLINE Complex8<L> times(const Complex8<L>& a, const Complex8<L>& b) {
+  return {mul_high(a.re, b.re) - mul_high(a.im, b.im), mul_high(a.re, b.im) + mul_high(a.im, b.re)};
+}
+template <Lanes L>
+VEMO_INLINE Complex8<L> times(const Complex8<L>& a, const L& b) {
+  return {mul_high(a.re, b), mul_high(a.im, b)};
+}
+template <Lanes L>
+VEMO_INLINE Complex8<L> operator<<(const Complex8<L>& z, int count) {
+  return {z.re << count, z.im << count};
+}
+
+// As mixed(), for weights that are complex or real.
+template <Lanes L, typename H>
+VEMO_INLINE Complex8<L> mix(const Complex8<L>& mono, const H& mono_weight, const Complex8<L>& decorrelated,
+                            const H& decorrelated_weight) {
+  return (times(mono, mono_weight) + times(decorrelated, decorrelated_weight)) << 4;
+}
 
 int32_t square(int32_t part) {
   const uint32_t rounded = (static_cast<uint32_t>(wrap_abs(part)) + (1 << (power_shift - 1))) >> power_shift;
@@ -11,15 +54,30 @@ int32_t square(int32_t part) {
 
 int32_t add_powers(int32_t a, int32_t b) { return std::min(a, INT32_MAX - b) + b; }
 
-// weight(coefficient, subband) gives the matrices of this slot.
-template <typename Weight>
-void mix_slot(int first, int end, Weight weight, SubbandSlot& __restrict left,
-              SubbandSlot& __restrict right) {
-  for (int i = first; i < end; ++i) {
-    const Sample mono = left[i];
-    const Sample decorrelated = right[i];
-    left.set(i, mixed(mono, weight(h11, i), decorrelated, weight(h21, i)));
-    right.set(i, mixed(mono, weight(h12, i), decorrelated, weight(h22, i)));
+// Moves the matrices of a block of sub-bands one step on and mixes it in place. Real matrices have no
+// imaginary parts.
+template <Lanes L, int Width, bool Real>
+VEMO_INLINE void mix_block(int i, SubbandMatrices& weight, const SubbandMatrices& step, SubbandSlot& left,
+                           SubbandSlot& right) {
+  std::array<Complex8<L>, coefficient_count> h;
+#pragma GCC unroll 4
+  for (int c = 0; c < coefficient_count; ++c) {
+    if constexpr (Real) {
+      h[c].re = L::template load<Width>(&weight[c].re[i]) + L::template load<Width>(&step[c].re[i]);
+      h[c].re.template store<Width>(&weight[c].re[i]);
+    } else {
+      h[c] = load<L, Width>(weight[c], i) + load<L, Width>(step[c], i);
+      store<Width>(h[c], weight[c], i);
+    }
+  }
+  const Complex8<L> mono = load<L, Width>(left, i);
+  const Complex8<L> decorrelated = load<L, Width>(right, i);
+  if constexpr (Real) {
+    store<Width>(mix(mono, h[h11].re, decorrelated, h[h21].re), left, i);
+    store<Width>(mix(mono, h[h12].re, decorrelated, h[h22].re), right, i);
+  } else {
+    store<Width>(mix(mono, h[h11], decorrelated, h[h21]), left, i);
+    store<Width>(mix(mono, h[h12], decorrelated, h[h22]), right, i);
   }
 }
 
@@ -52,38 +110,41 @@ VEMO_CLONED void zaacd_calc_pow(int subbands, const uint8_t* band_of, const Subb
   }
 }
 
-VEMO_CLONED void zaacd_decor_sum(int subbands, const AllPassFilter& filter, LinkBuffers& buffers,
-                                 const SubbandSlot* input, SubbandSlot* output) {
-  for (int slot = 0; slot < frame_slots; ++slot) {
-    Row<max_all_pass_subbands> x;
-    for (int i = 0; i < subbands; ++i)
-      x.set(i, (input[slot][i] << decorrelator_shift) * filter.input_rotation[i] << 2);
-    for (int link = 0; link < all_pass_links; ++link) {
-      const auto& [rotation, gain] = filter.links[link];
-      const auto& delayed = buffers[link][delayed_position(slot, link)];
-      Row<max_all_pass_subbands> stored;
-      for (int i = 0; i < subbands; ++i) {
-        Sample kept;
-        x.set(i, all_pass_link<Wrapping>(x[i], delayed[i], rotation[i], gain[i], kept));
-        stored.set(i, kept);
-      }
-      buffers[link][slot % link_ring].copy(0, stored, 0, subbands);
+void zaacd_decor_sum(int subbands, const AllPassFilter& filter, LinkBuffers& buffers,
+                     const SubbandSlot* input, SubbandSlot* output) {
+  with_lanes([&]<Lanes L>(L) {
+    for (int slot = 0; slot < frame_slots; ++slot) {
+      in_blocks(0, subbands, [&]<int Width>(int i) {
+        const Complex8<L> in = load<L, Width>(input[slot], i);
+        Complex8<L> x = times(in << decorrelator_shift, load<L, Width>(filter.input_rotation, i)) << 2;
+#pragma GCC unroll 3
+        for (int link = 0; link < all_pass_links; ++link) {
+          const auto& [rotation, gain] = filter.links[link];
+          const Complex8<L> delayed = load<L, Width>(buffers[link][delayed_position(slot, link)], i);
+          const L g = L::template load<Width>(&gain[i]);
+          const Complex8<L> out = (times(delayed, load<L, Width>(rotation, i)) << 2) - (times(x, g) << 1);
+          store<Width>(x + (times(out, g) << 1), buffers[link][slot % link_ring], i);
+          x = out;
+        }
+        store<Width>(x, output[slot], i);
+      });
     }
-    output[slot].copy(0, x, 0, subbands);
-  }
+  });
 }
 
-VEMO_CLONED void zaacd_gen_stereo(int slots, int complex_subbands, int subbands, const SubbandMatrices& start,
-                                  const SubbandMatrices& step, SubbandSlot* left, SubbandSlot* right) {
-  for (int slot = 0; slot < slots; ++slot) {
-    const Wrapping steps = slot + 1;
-    const auto real = [&](Coefficient h, int i) { return start[h].re[i] + steps * step[h].re[i]; };
-    const auto complex = [&](Coefficient h, int i) {
-      return Sample{real(h, i), start[h].im[i] + steps * step[h].im[i]};
-    };
-    mix_slot(0, complex_subbands, complex, left[slot], right[slot]);
-    mix_slot(complex_subbands, subbands, real, left[slot], right[slot]);
-  }
+void zaacd_gen_stereo(int slots, int complex_subbands, int subbands, const SubbandMatrices& start,
+                      const SubbandMatrices& step, SubbandSlot* left, SubbandSlot* right) {
+  with_lanes([&]<Lanes L>(L) {
+    SubbandMatrices weight = start;
+    for (int slot = 0; slot < slots; ++slot) {
+      in_blocks(0, complex_subbands, [&]<int Width>(int i) {
+        mix_block<L, Width, false>(i, weight, step, left[slot], right[slot]);
+      });
+      in_blocks(complex_subbands, subbands, [&]<int Width>(int i) {
+        mix_block<L, Width, true>(i, weight, step, left[slot], right[slot]);
+      });
+    }
+  });
 }
 
 }  // namespace vemo::aac::ps::portable
