@@ -54,8 +54,8 @@ VEMO_CLONED void decorrelate(const Layout& layout, DecorrelatorState& state, Sub
     SubbandSlot& row = output[slot];
     delay(all_pass_end, long_delay_end, mono[slot - long_delay], row);
     delay(long_delay_end, subbands, mono[slot - short_delay], row);
-    for (int i = 0; i < subbands; ++i) row.set(i, row[i] * Wrapping(gains[layout.band_of[i]][slot]));
   }
+  kernel::apply_gains(subbands, layout.band_of.data(), gains, output);
 }
 
 }  // namespace vemo::aac::ps

@@ -37,6 +37,9 @@ void zaacd_calc_pow(int subbands, const uint8_t* band_of, const SubbandSlot* inp
 void zaacd_decor_sum(int subbands, const AllPassFilter& filter, LinkBuffers& buffers,
                      const SubbandSlot* input, SubbandSlot* output);
 
+// Scales each sub-band of a frame, in place, by its band's gain for the slot.
+void apply_gains(int subbands, const uint8_t* band_of, const BandPowers& gains, SubbandSlot* rows);
+
 // Mixes in place; the matrices move one step from `start` before each slot. From sub-band `complex_subbands`
 // up their imaginary parts are taken as zero.
 void zaacd_gen_stereo(int slots, int complex_subbands, int subbands, const SubbandMatrices& start,
@@ -48,6 +51,7 @@ namespace neon {
 decltype(portable::zaacd_taf_12) zaacd_taf_12;
 decltype(portable::zaacd_calc_pow) zaacd_calc_pow;
 decltype(portable::zaacd_decor_sum) zaacd_decor_sum;
+decltype(portable::apply_gains) apply_gains;
 decltype(portable::zaacd_gen_stereo) zaacd_gen_stereo;
 }  // namespace neon
 

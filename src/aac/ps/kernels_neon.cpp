@@ -81,6 +81,21 @@ void zaacd_decor_sum(int subbands, const AllPassFilter& filter, LinkBuffers& buf
   }
 }
 
+// Four slots of the gains of four sub-bands are transposed into a register for each slot.
+void apply_gains(int subbands, const uint8_t* band_of, const BandPowers& gains, SubbandSlot* rows) {
+  for (int i = 0; i < subbands; i += 4) {
+    const auto gains_from = [&](int lane, int slot) { return load(&gains[band_of[i + lane]][slot]); };
+    for (int slot = 0; slot < frame_slots; slot += 4) {
+      const auto by_slot =
+          transposed(gains_from(0, slot), gains_from(1, slot), gains_from(2, slot), gains_from(3, slot));
+      for (int lane = 0; lane < 4; ++lane) {
+        SubbandSlot& row = rows[slot + lane];
+        store(row, i, load(row, i) * by_slot[lane]);
+      }
+    }
+  }
+}
+
 void zaacd_gen_stereo(int slots, int complex_subbands, int subbands, const SubbandMatrices& start,
                       const SubbandMatrices& step, SubbandSlot* left, SubbandSlot* right) {
   for (int i = 0; i < complex_subbands; i += 4) {

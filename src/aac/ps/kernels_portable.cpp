@@ -132,6 +132,19 @@ void zaacd_decor_sum(int subbands, const AllPassFilter& filter, LinkBuffers& buf
   });
 }
 
+void apply_gains(int subbands, const uint8_t* band_of, const BandPowers& gains, SubbandSlot* rows) {
+  with_lanes([&]<Lanes L>(L) {
+    for (int slot = 0; slot < frame_slots; ++slot) {
+      std::array<int32_t, max_subbands> gain;
+      for (int i = 0; i < subbands; ++i) gain[i] = gains[band_of[i]][slot];
+      in_blocks(0, subbands, [&]<int Width>(int i) {
+        const L g = L::template load<Width>(&gain[i]);
+        store<Width>(times(load<L, Width>(rows[slot], i), g), rows[slot], i);
+      });
+    }
+  });
+}
+
 void zaacd_gen_stereo(int slots, int complex_subbands, int subbands, const SubbandMatrices& start,
                       const SubbandMatrices& step, SubbandSlot* left, SubbandSlot* right) {
   with_lanes([&]<Lanes L>(L) {

@@ -88,6 +88,10 @@ TEST(PsKernels, MatchTheirTwins) {
     kernel(padded(layout.subband_of(all_pass_qmf_bands)), layout.all_pass, *any<LinkBuffers>(trial),
            any_frame(trial), trial.output<SubbandSlot>(frame_slots));
   });
+  expect_twins(VEMO_TWINS(apply_gains), [](auto kernel, Trial& trial) {
+    const Layout& layout = any_layout(trial);
+    kernel(padded(layout.subbands()), layout.band_of.data(), *any<BandPowers>(trial, 31), any_frame(trial));
+  });
   expect_twins(VEMO_TWINS(zaacd_gen_stereo), [](auto kernel, Trial& trial) {
     const int slots = trial.number(1, 8);
     kernel(slots, 4 * trial.number(0, 9), max_subbands, *any<SubbandMatrices>(trial, 30),
