@@ -1,6 +1,7 @@
 // Arithmetic on energies, whose range is beyond any one fixed-point format.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "common/fixed_point.h"
@@ -21,15 +22,10 @@ constexpr int32_t zaacd_sqrt_fix(int32_t value, int fraction_bits, int& root_fra
   const int odd = fraction_bits & 1;
   const int shift = headroom(value >> odd) & ~1;
   root_fraction_bits = (fraction_bits - odd + shift) / 2;
-  uint32_t rest = value >> odd << shift;
-  uint32_t root = 0;
-  for (uint32_t bit = 1 << 30; bit != 0; bit >>= 2) {
-    const uint32_t trial = root + bit;
-    const uint32_t fits = 0U - (rest >= trial);
-    rest -= trial & fits;
-    root = (root >> 1) + (bit & fits);
-  }
-  return static_cast<int32_t>(root);
+  const uint32_t normalised = value >> odd << shift;
+  // The whole part of the root. In double precision it is exact for every 32-bit value: a root below an
+  // integer k lies at least 1 / (2k) below it, and the rounding error near 2^16 is about 2^-37.
+  return static_cast<int32_t>(std::sqrt(static_cast<double>(normalised)));
 }
 
 // x / 2^count. A shift to the left saturates at 31 bits.
