@@ -39,9 +39,6 @@ void delay(int first, int end, const SubbandSlot& __restrict input, SubbandSlot&
 
 VEMO_CLONED void decorrelate(const Layout& layout, DecorrelatorState& state, SubbandSlot* mono,
                              SubbandSlot* output) {
-  std::ranges::copy(state.past, mono - long_delay);
-  std::copy_n(mono + frame_slots - long_delay, long_delay, state.past.begin());
-
   const int subbands = padded(layout.subbands());
   BandPowers gains{};
   kernel::zaacd_calc_pow(subbands, layout.band_of.data(), mono, gains);
@@ -56,6 +53,8 @@ VEMO_CLONED void decorrelate(const Layout& layout, DecorrelatorState& state, Sub
     delay(long_delay_end, subbands, mono[slot - short_delay], row);
   }
   kernel::apply_gains(subbands, layout.band_of.data(), gains, output);
+  static_assert(frame_slots >= 2 * long_delay);
+  std::copy_n(mono + frame_slots - long_delay, long_delay, mono - long_delay);
 }
 
 }  // namespace vemo::aac::ps

@@ -15,12 +15,12 @@ struct TransientDetector {
 };
 
 struct DecorrelatorState {
-  std::array<SubbandSlot, long_delay> past;  // the end of the previous frame
   LinkBuffers links;
   std::array<TransientDetector, max_bands> detectors;
 };
 
-// `mono` has room for long_delay slots in front of its frame.
+// In front of its frame, `mono` has the last long_delay slots of the previous one, which this replaces with
+// its own last ones.
 void decorrelate(const Layout& layout, DecorrelatorState& state, SubbandSlot* mono, SubbandSlot* output);
 
 }  // namespace vemo::aac::ps

@@ -10,6 +10,7 @@ namespace {
 void switch_layout(zaacd_ps_state& state, const Layout& layout) {
   state.layout = &layout;
   std::construct_at(&state.decorrelator);
+  std::fill_n(state.left.begin(), long_delay, SubbandSlot{});
   (layout.bands == max_bands ? zaacd_ps_map_h20to34 : zaacd_ps_map_h34to20)(state.matrices);
 }
 
