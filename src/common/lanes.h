@@ -112,7 +112,12 @@ struct LanesOn {
   VEMO_INLINE LanesOn operator-() const { return {Signed(-Unsigned(value))}; }
   VEMO_INLINE LanesOn operator&(const LanesOn& b) const { return {value & b.value}; }
   VEMO_INLINE LanesOn operator|(const LanesOn& b) const { return {value | b.value}; }
+  VEMO_INLINE LanesOn operator^(const LanesOn& b) const { return {value ^ b.value}; }
   VEMO_INLINE LanesOn operator<<(int count) const { return {Signed(Unsigned(value) << count)}; }
+  // Each lane by its own count, below 32.
+  VEMO_INLINE LanesOn operator<<(const LanesOn& counts) const {
+    return {Signed(Unsigned(value) << Unsigned(counts.value))};
+  }
   VEMO_INLINE LanesOn operator>>(int count) const { return {value >> count}; }
 
   VEMO_INLINE friend LanesOn min(const LanesOn& a, const LanesOn& b) {

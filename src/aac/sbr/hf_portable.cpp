@@ -1,32 +1,50 @@
 #include "aac/sbr/hf_kernels.h"
+#include "aac/sbr/lane_rows.h"
 
 namespace vemo::aac::sbr::portable {
 
-VEMO_CLONED void zaacd_cov_matrix(int bands, const QmfMatrix& matrix, Covariances& covariances) {
+// Eight neighbouring bands side by side, each with its own scale.
+void zaacd_cov_matrix(int bands, const QmfMatrix& matrix, Covariances& covariances) {
   constexpr int slots = std::tuple_size_v<QmfMatrix>;
-  for (int band = 0; band < bands; ++band) {
-    Row<slots> x;
-    int32_t used_bits = 0;
-    for (int n = 0; n < slots; ++n) x.set(n, matrix[n][band]);
-    for (int n = 0; n < slots; ++n) used_bits |= (x.re[n] ^ (x.re[n] >> 31)) | (x.im[n] ^ (x.im[n] >> 31));
-    const int shift = std::max(headroom(used_bits) - covariance_headroom, 0);
-    for (int n = 0; n < slots; ++n) x.set(n, x[n] << shift);
+  with_lanes([&]<Lanes L>(L) {
+    in_blocks(0, bands, [&]<int Width>(int band) {
+      L used_bits = L::all(0);
+      for (const QmfSlot& slot : matrix) {
+        const Complex8<L> x = load<L, Width>(slot, band);
+        used_bits = used_bits | (x.re ^ (x.re >> 31)) | (x.im ^ (x.im >> 31));
+      }
+      std::array<int32_t, lane_count> shifts;
+      used_bits.store(shifts.data());
+      for (int32_t& shift : shifts) shift = std::max(headroom(shift) - covariance_headroom, 0);
+      const L shift = L::load(shifts.data());
+      const auto x = [&](int n) {
+        const Complex8<L> z = load<L, Width>(matrix[n], band);
+        return Complex8<L>{z.re << shift, z.im << shift};
+      };
 
-    Sample phi01 = {0, 0};
-    Sample phi02 = {0, 0};
-    Wrapping phi11 = 0;
-    for (int n = 2; n < slots; ++n) {
-      phi01 = phi01 + x[n].times_conjugate(x[n - 1]);
-      phi02 = phi02 + x[n].times_conjugate(x[n - 2]);
-      phi11 += x[n - 1].energy();
-    }
-    covariances.phi01.set(band, phi01);
-    covariances.phi02.set(band, phi02);
-    covariances.phi12.set(band,
-                          phi01 + x[1].times_conjugate(x[0]) - x[slots - 1].times_conjugate(x[slots - 2]));
-    covariances.phi11[band] = phi11.value;
-    covariances.phi22[band] = (phi11 + x[0].energy() - x[slots - 2].energy()).value;
-  }
+      const Complex8<L> first = x(0);
+      const Complex8<L> second = x(1);
+      Complex8<L> before_last = first;
+      Complex8<L> last = second;
+      Complex8<L> phi01 = {L::all(0), L::all(0)};
+      Complex8<L> phi02 = phi01;
+      L phi11 = L::all(0);
+      for (int n = 2; n < slots; ++n) {
+        const Complex8<L> next = x(n);
+        phi01 = phi01 + times_conjugate(next, last);
+        phi02 = phi02 + times_conjugate(next, before_last);
+        phi11 = phi11 + energy(last);
+        before_last = last;
+        last = next;
+      }
+      store<Width>(phi01, covariances.phi01, band);
+      store<Width>(phi02, covariances.phi02, band);
+      store<Width>(phi01 + times_conjugate(second, first) - times_conjugate(last, before_last),
+                   covariances.phi12, band);
+      phi11.template store<Width>(&covariances.phi11[band]);
+      (phi11 + energy(first) - energy(before_last)).template store<Width>(&covariances.phi22[band]);
+    });
+  });
 }
 
 VEMO_CLONED void zaacd_apply_lpc(int count, const Predictors& predictors, int source, int target, int width,

@@ -1,31 +1,10 @@
 #include "aac/decoder/records.h"
+#include "aac/sbr/lane_rows.h"
 #include "aac/sbr/qmf_kernels.h"
-#include "common/lane_points.h"
 
 namespace vemo::aac::sbr::portable {
-namespace {
 
 static_assert(fft_points % lane_count == 0 && qmf_bands % lane_count == 0);
-
-template <Lanes L>
-VEMO_INLINE Complex8<L> load(const Points& points, int n) {
-  return {L::load(&points.re[n]), L::load(&points.im[n])};
-}
-
-template <Lanes L>
-VEMO_INLINE void store(const Complex8<L>& z, Points& points, int n) {
-  z.re.store(&points.re[n]);
-  z.im.store(&points.im[n]);
-}
-
-// As the product of two Complex values: each real product is truncated to its high word.
-template <Lanes L>
-VEMO_INLINE Complex8<L> times(const Complex8<L>& a, const Points& table, int n) {
-  const Complex8<L> b = load<L>(table, n);
-  return {mul_high(a.re, b.re) - mul_high(a.im, b.im), mul_high(a.re, b.im) + mul_high(a.im, b.re)};
-}
-
-}  // namespace
 
 void zaacd_win_an(const int32_t* window, const int32_t* delay, Points& points) {
   std::array<int32_t, qmf_bands> u;
@@ -45,7 +24,7 @@ void zaacd_win_an(const int32_t* window, const int32_t* delay, Points& points) {
 void zaacd_pre_mul(Points& points) {
   with_lanes([&]<Lanes L>(L) {
     for (int n = 0; n < fft_points; n += lane_count)
-      store(times(load<L>(points, n), zaacd_tbl_sbr_pre_fft_64, n), points, n);
+      store(times(load<L>(points, n), load<L>(zaacd_tbl_sbr_pre_fft_64, n)), points, n);
   });
 }
 
@@ -54,7 +33,7 @@ void zaacd_post_mul(int bands, const Points& points, QmfSlot& slot) {
   with_lanes([&]<Lanes L>(L) {
     Points y;
     for (int k = 0; k < fft_points; k += lane_count)
-      store(times(load<L>(points, k), zaacd_tbl_sbr_post_fft_64, k), y, k);
+      store(times(load<L>(points, k), load<L>(zaacd_tbl_sbr_post_fft_64, k)), y, k);
     for (int k = 0; k < fft_points / 2; k += lane_count) {
       const Complex8<L> mirror = load<L>(y, fft_points - lane_count - k);
       store_zipped(L::load(&y.re[k]), -mirror.im.reversed(), &slot.re[2 * k]);
@@ -86,9 +65,9 @@ void zaacd_rad_4_pass(Points& points) {
   with_lanes([&]<Lanes L>(L) {
     const Complex8<L> first = load<L>(points, 0);
     const Complex8<L> a = {first.re >> 2, first.im >> 2};
-    const Complex8<L> b = times(load<L>(points, 8), zaacd_tbl_sbr_fft_twf, 8);
-    const Complex8<L> c = times(load<L>(points, 16), zaacd_tbl_sbr_fft_twf, 16);
-    const Complex8<L> d = times(load<L>(points, 24), zaacd_tbl_sbr_fft_twf, 24);
+    const Complex8<L> b = times(load<L>(points, 8), load<L>(zaacd_tbl_sbr_fft_twf, 8));
+    const Complex8<L> c = times(load<L>(points, 16), load<L>(zaacd_tbl_sbr_fft_twf, 16));
+    const Complex8<L> d = times(load<L>(points, 24), load<L>(zaacd_tbl_sbr_fft_twf, 24));
     const Complex8<L> even = a + c;
     const Complex8<L> odd = b + d;
     const Complex8<L> rest = a - c;
@@ -106,8 +85,8 @@ void zaacd_pre_tw_stg(const QmfSlot& slot, Points& cosine, Points& sine) {
     for (int n = 0; n < fft_points; n += lane_count) {
       const Complex8<L> folded_re = load_folded<L>(slot.re.data(), fft_points, n);
       const Complex8<L> folded_im = load_folded<L>(slot.im.data(), fft_points, n);
-      store(times(folded_re, zaacd_tbl_sbr_pre_fft_64, n), cosine, n);
-      store(times(Complex8<L>{folded_im.im, folded_im.re}, zaacd_tbl_sbr_pre_fft_64, n), sine, n);
+      store(times(folded_re, load<L>(zaacd_tbl_sbr_pre_fft_64, n)), cosine, n);
+      store(times(Complex8<L>{folded_im.im, folded_im.re}, load<L>(zaacd_tbl_sbr_pre_fft_64, n)), sine, n);
     }
   });
 }
@@ -117,8 +96,8 @@ void zaacd_post_tw_stg(const Points& cosine, const Points& sine, int32_t* delay)
     Points sum;
     Points difference;
     for (int k = 0; k < fft_points; k += lane_count) {
-      const Complex8<L> a = times(load<L>(cosine, k), zaacd_tbl_sbr_post_fft_64, k);
-      const Complex8<L> b = times(load<L>(sine, k), zaacd_tbl_sbr_post_fft_64, k);
+      const Complex8<L> a = times(load<L>(cosine, k), load<L>(zaacd_tbl_sbr_post_fft_64, k));
+      const Complex8<L> b = times(load<L>(sine, k), load<L>(zaacd_tbl_sbr_post_fft_64, k));
       store(b + a, sum, k);
       store(b - a, difference, k);
     }
