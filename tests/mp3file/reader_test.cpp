@@ -24,11 +24,11 @@ ByteBuilder frames(int count, uint32_t word = header, int size = frame_size) {
 
 int next_number(Mp3File& mp3) { return load_be<uint16_t>(&mp3.next().value().bytes[4]); }
 
-// 1,000 frames behind one that has `body` at `offset`.
-ByteBuilder described_by(const ByteBuilder& body, size_t offset = 36) {
+// 1,000 frames of `word` behind one of twice their bit rate that has `body` at `offset`.
+ByteBuilder described_by(const ByteBuilder& body, size_t offset = 36, uint32_t word = header) {
   constexpr size_t size = 192;
-  ByteBuilder bytes = ByteBuilder().u32be(header + 0x4000).fill(offset - 4).append(body);
-  return bytes.fill(size - bytes.size()).append(frames(1000));
+  ByteBuilder bytes = ByteBuilder().u32be(word + 0x4000).fill(offset - 4).append(body);
+  return bytes.fill(size - bytes.size()).append(frames(1000, word));
 }
 
 TEST(Mp3Reader, DescribesTheStreamAndDeliversItsFrames) {
@@ -106,6 +106,35 @@ TEST(Mp3Reader, XingAndInfoHeadersGiveTheDurationAndTheIndex) {
     EXPECT_EQ(mp3.next().value().bytes, frames(1));
     EXPECT_EQ(mp3.seek(509 * frame_ticks), 500 * frame_ticks);
     EXPECT_EQ(next_number(mp3), 750);
+  }
+}
+
+// The Xing header follows the side information, whose size depends on the version and the channels; the VBRI
+// header stands at one offset in every stream.
+TEST(Mp3Reader, FindsTheHeaderFrameWhereTheLayoutPutsIt) {
+  const struct {
+    const char* what;
+    uint32_t word;  // 96-byte frames of 240,000 ticks
+    size_t xing_offset;
+  } layouts[] = {
+      {"MPEG-1 stereo", header, 36},
+      {"MPEG-1 single channel", 0xFFFB14C0, 21},
+      {"MPEG-2 stereo", 0xFFF34400, 21},
+      {"MPEG-2 single channel", 0xFFF344C0, 13},
+  };
+  const ByteBuilder xing = ByteBuilder().text("Xing").u32be(1).u32be(1001);
+  const ByteBuilder vbri =
+      ByteBuilder().text("VBRI").fill(6).u32be(192 + 1000 * frame_size).u32be(1001).fill(8);
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    for (const auto& [body, offset] : {std::pair{xing, layout.xing_offset}, {vbri, size_t{36}}}) {
+      const Mp3File mp3(described_by(body, offset, layout.word));
+      EXPECT_EQ(mp3.info.is_vbr, 1);
+      EXPECT_EQ(mp3.info.duration, 1000 * frame_ticks);
+    }
+    Mp3File misplaced(described_by(xing, layout.xing_offset == 21 ? 36 : 21, layout.word));
+    EXPECT_EQ(misplaced.info.is_vbr, 0);
+    EXPECT_EQ(misplaced.count_frames(), 1001) << "the frame is audio";
   }
 }
 
