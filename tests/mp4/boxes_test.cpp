@@ -104,6 +104,46 @@ TEST(Demuxer, RefusesBadHandlesAndArguments) {
   EXPECT_EQ(error, ZMP4FD_IO_ERROR);
 }
 
+// Version 1 widens the times and durations of the headers; the fields behind them must not move.
+TEST(TrackHeaders, BothVersionsGiveTheSameTrack) {
+  constexpr uint32_t version_1 = 1U << 24;
+  const ByteBuilder rotated_270 = words({0, 0xFFFF0000, 0, 0x10000, 0, 0, 0, 0, 0x40000000});
+  const auto file_of = [&](bool is_long, uint32_t media_duration) {
+    const auto time = [&](uint64_t value) {
+      return is_long ? ByteBuilder().u64be(value) : ByteBuilder().u32be(value);
+    };
+    const uint32_t version = is_long ? version_1 : 0;
+    const ByteBuilder tables = full_box("stsd", words({1}) + visual_entry("avc1", avcc(4))) +
+                               full_box("stts", words({1, 90, 100})) +
+                               full_box("stsc", words({1, 1, 90, 1})) + full_box("stsz", words({1, 90})) +
+                               full_box("stco", words({1, 24})) + full_box("stss", words({3, 1, 31, 61}));
+    const ByteBuilder media =
+        full_box("mdhd", time(0) + time(0) + words({1000}) + time(media_duration) + words({0}), version) +
+        full_box("hdlr", zeros(4).text("vide").fill(12)) + box("minf", box("stbl", tables));
+    const ByteBuilder track =
+        full_box("tkhd", time(0) + time(0) + words({1, 0}) + time(3) + zeros(16) + rotated_270 + zeros(8),
+                 version | 1) +
+        box("mdia", media);
+    const ByteBuilder movie = full_box(
+        "mvhd", time(2'082'844'800 + 86'400) + time(0) + words({10}) + time(90) + zeros(80), version);
+    return box("ftyp", text("isom").u32be(0)) + box("mdat", zeros(90)) +
+           box("moov", movie + box("trak", track));
+  };
+  for (const bool is_long : {false, true}) {
+    const Movie movie(file_of(is_long, 8000));
+    const zmp4fds_vid_info video = movie.video();
+    EXPECT_EQ(std::tuple(video.rotation, video.frame_rate, movie.info.duration),
+              std::tuple(270, 11U, 80'000'000));
+    EXPECT_STREQ(reinterpret_cast<const char*>(movie.info.tags->date.text), "1970 01 02");
+    std::array<zmp4fds_idx_entry, 3> keys{};
+    ASSERT_EQ(zmp4fd_get_idx_table(movie.get(), 0, keys.data(), sizeof keys, nullptr, nullptr), ZMP4FD_OK);
+    EXPECT_EQ(std::tuple(keys[0].sample, keys[1].sample, keys[2].sample, keys[2].time),
+              std::tuple(0U, 30U, 60U, 60'000'000));
+    // A track without a duration of its own takes the movie's.
+    EXPECT_EQ(Movie(file_of(is_long, 0)).video().frame_rate, 10U);
+  }
+}
+
 TEST(SampleEntries, AudioInfoComesFromTheConfigurationOrElseTheEntry) {
   const auto config = [](const BitBuilder& bits) { return audio_entry("mp4a", esds(bits.bytes())); };
   const ByteBuilder protection = box("sinf", box("frma", text("mp4a")));
