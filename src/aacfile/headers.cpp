@@ -53,8 +53,8 @@ std::optional<zaacfd_frm_info> parse_adif(Bytes bytes) {
   stream.is_vbr = bits.flag();
   stream.bit_rate = static_cast<int32_t>(bits.read(23));
   const uint32_t config_count = bits.read(4) + 1;
-  if (!stream.is_vbr) bits.skip(20);  // adif_buffer_fullness
   for (uint32_t i = 0; i < config_count; ++i) {
+    if (!stream.is_vbr) bits.skip(20);  // adif_buffer_fullness, one for each program
     const aac::ProgramConfig config = aac::read_program_config(bits);
     if (!set_rate(stream, config.rate_index)) return std::nullopt;
     stream.profile = config.profile;

@@ -48,30 +48,40 @@ TEST(Adif, DeliversLongBlocks) {
 }
 
 TEST(Adif, TheLastProgramOfTheHeaderDescribesTheStream) {
-  const auto file_with = [](uint32_t rate_index) {
+  // A constant-rate header gives each program a buffer fullness of its own.
+  constexpr uint32_t fullness_bits = 20;
+  const auto file_with = [](uint32_t rate_index, bool is_vbr) {
+    const auto fullness = [&](BitBuilder& bits) {
+      if (!is_vbr) bits.put(0x12345, fullness_bits);
+    };
     BitBuilder header;
     header.put(big_endian(bytes_of("ADIF")), 32)
         .flag(true)
         .put(-1, 64)
         .put(-1, 8 + 2)
-        .flag(true)
+        .flag(is_vbr)
         .put(0, 23)
         .put(1, 4);
+    fullness(header);
     put_program_config(header, {.sample_rate = 8000, .comment_length = 255});
+    fullness(header);
     header.put(0, 4).put(3, 2).put(rate_index, 4).put(2, 4).put(0, 20 + 10).align().put(0, 8);
     return ByteBuilder().append(header.bytes()).append(numbered_blocks(1)[0]);
   };
-  AacReader reader(file_with(4));
-  const zaacfd_info& info = reader.info;
-  EXPECT_EQ(std::tuple(info.sample_rate, info.channels, info.is_vbr, info.duration),
-            std::tuple(44100, 2, 1, 0));
-  uint8_t config[2] = {};
-  zaacfd_get_fmt(reader.handle.get(), config, 2, nullptr);
-  EXPECT_EQ(load_be<uint16_t>(config), 0x2210);
-  ASSERT_EQ(reader.query(), ZAACFD_OK);
-  EXPECT_EQ(reader.length, numbered_blocks(1)[0].size());
-  EXPECT_EQ(reader.read_all(), numbered_blocks(1));
-  EXPECT_EQ(AacReader(file_with(12)).error, ZAACFD_INVALID);
+  for (const bool is_vbr : {true, false}) {
+    SCOPED_TRACE(is_vbr ? "variable rate" : "constant rate");
+    AacReader reader(file_with(4, is_vbr));
+    const zaacfd_info& info = reader.info;
+    EXPECT_EQ(std::tuple(info.sample_rate, info.channels, info.is_vbr, info.duration),
+              std::tuple(44100, 2, is_vbr ? 1 : 0, 0));
+    uint8_t config[2] = {};
+    zaacfd_get_fmt(reader.handle.get(), config, 2, nullptr);
+    EXPECT_EQ(load_be<uint16_t>(config), 0x2210);
+    ASSERT_EQ(reader.query(), ZAACFD_OK);
+    EXPECT_EQ(reader.length, numbered_blocks(1)[0].size());
+    EXPECT_EQ(reader.read_all(), numbered_blocks(1));
+    EXPECT_EQ(AacReader(file_with(12, is_vbr)).error, ZAACFD_INVALID);
+  }
 }
 
 TEST(Adif, SeeksBlockByBlock) {
