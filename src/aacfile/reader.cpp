@@ -2,6 +2,7 @@
 
 #include "aacfile/block_sizer.h"
 #include "common/fixed_point.h"
+#include "common/id3_header.h"
 #include "common/handle.h"
 #include "common/units.h"
 #include "vemo/aac.h"
@@ -59,8 +60,12 @@ int Reader::zaacfd_get_info(int64_t duration_hint) {
   return ZAACFD_OK;
 }
 
+// A tag is passed whole: a picture in it could hold what looks like a frame.
 bool Reader::zaacfd_seek_frm0() {
   for (bool has_data = true; has_data; has_data = file_.skip(1)) {
+    for (Bytes tag = file_.peek(id3::header_size); id3::is_header(tag); tag = file_.peek(id3::header_size)) {
+      if (!file_.skip(id3::tag_length(tag))) return false;
+    }
     const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
     if (frame && has_adts_sync(file_.peek(frame->length + sequel_size), frame->length)) {
       first_frame_ = *frame;

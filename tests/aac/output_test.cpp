@@ -105,7 +105,7 @@ TEST_P(EveryFormat, MakesStereoOfMonoAndMonoOfStereo) {
 
   Samples mean = alone(1, GetParam());
   for (size_t i = 0; i < mean.size(); ++i) mean[i] = (first[i] + mean[i] + 1) / 2;
-  // The falling tags exchange the slots.
+  // Falling tags change nothing.
   const ByteVector two_singles = BlockBuilder().sce(tone(0), 1).sce(tone(1), 0).end();
   for (const uint32_t layout : {ZAACD_PLANAR, ZAACD_INTERLEAVED}) {
     EXPECT_TRUE(decoded(two_singles, layout, ZAACD_MONO, GetParam()).samples() == mean);

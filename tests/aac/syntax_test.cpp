@@ -182,6 +182,32 @@ TEST(Instance, TheFirstBlockFixesTheShapeEvenAcrossAReset) {
   }
 }
 
+// Channels keep the order of their elements in every block, whatever their tags, and each element keeps its
+// own slot, so that its overlap carries over to its own next block.
+TEST(Instance, EachElementKeepsItsChannelFromTheFirstBlockOn) {
+  const auto stream = [](int first_tag, int second_tag) {
+    Blocks blocks;
+    for (int i = 0; i < 3; ++i) {
+      blocks.push_back(BlockBuilder().sce(tone(100 + 40 * i), first_tag).sce(tone(900), second_tag).end());
+    }
+    return blocks;
+  };
+  const auto decoded = [](const Blocks& blocks) {
+    AacDecoder decoder;
+    Samples all;
+    for (const ByteVector& block : blocks) {
+      EXPECT_EQ(decoder.decode(block), ZAAC_OK);
+      const Samples samples = decoder.samples();
+      all.insert(all.end(), samples.begin(), samples.end());
+    }
+    return all;
+  };
+  const Samples rising = decoded(stream(0, 1));
+  ASSERT_EQ(rising.size(), 3 * 2 * 1024U);
+  EXPECT_TRUE(decoded(stream(1, 0)) == rising);
+  EXPECT_TRUE(decoded(stream(0, 0)) == rising);
+}
+
 TEST(Instance, AResetForgetsTheSignal) {
   REQUIRE_VECTORS();
   for (const char* name : {"aac/ltp-stereo.aac", "aac/adif-stereo-as-adts.aac"}) {

@@ -108,6 +108,19 @@ TEST(Adts, AFrameCountsOnlyWhenWhatFollowsConfirmsIt) {
   }
 }
 
+// A picture in a leading tag can hold what looks like two frames.
+TEST(Adts, TheFirstFrameIsSoughtAfterALeadingId3Tag) {
+  const ByteVector false_frames = frames(2, {.rate_index = 11});
+  const ByteVector body = ByteBuilder().fill(5).append(false_frames).fill(5);
+  ByteBuilder file;
+  file.text("ID3").u8(4).u8(0).u8(0).u32be(static_cast<uint32_t>(body.size())).append(body);
+  AacReader reader(file.append(frames(3)));
+  ASSERT_EQ(reader.error, ZAACFD_OK);
+  EXPECT_EQ(reader.info.sample_rate, 44100);
+  EXPECT_EQ(reader.info.duration, 3 * block_ticks);
+  EXPECT_EQ(next_number(reader), 0);
+}
+
 TEST(Adts, AnOverlongLastFrameIsReportedAndPassed) {
   AacReader reader(frames(1).append(frame(payload(1, 4608))));
   EXPECT_EQ(reader.read(), ZAACFD_OK);

@@ -8,18 +8,33 @@
 namespace vemo::aac {
 
 int ElementMap::zaacd_get_ch_num(ElementId id, int tag, int index, int channels) {
-  if (map_built_ || has_program_) return find(id, tag);
+  if (index == 0) claimed_ = 0;
+  if (map_built_ || has_program_) return claim(id, tag);
   elements_[index] = {id, static_cast<uint8_t>(tag), static_cast<uint8_t>(channels)};
   element_count_ = index + 1;
   return channels;
 }
 
-int ElementMap::find(ElementId id, int tag) const {
-  for (const Element& element : std::span(elements_).first(element_count_)) {
-    if (element.id != id || element.tag != tag) continue;
-    return element.slot + element.channels() <= max_slots ? int{element.slot} : ZAAC_MALFORMED;
+// Elements that share their id and tag take the slots of such elements in turn.
+int ElementMap::claim(ElementId id, int tag) {
+  for (int i = 0; i < element_count_; ++i) {
+    const uint32_t bit = 1U << i;
+    if ((claimed_ & bit) != 0 || elements_[i].id != id || elements_[i].tag != tag) continue;
+    claimed_ |= bit;
+    return slot_of(elements_[i]);
   }
   return ZAAC_MALFORMED;
+}
+
+int ElementMap::find(ElementId id, int tag) const {
+  for (const Element& element : std::span(elements_).first(element_count_)) {
+    if (element.id == id && element.tag == tag) return slot_of(element);
+  }
+  return ZAAC_MALFORMED;
+}
+
+int ElementMap::slot_of(const Element& element) {
+  return element.slot + element.channels() <= max_slots ? int{element.slot} : ZAAC_MALFORMED;
 }
 
 // Once the map stands, a damaged block that ends early must not cost the stream its later elements.
@@ -37,13 +52,10 @@ void ElementMap::adopt(const ProgramConfig& config) {
   }
 }
 
+// Each element keeps the slots that it had in the first block, so that its overlap, history and SBR state carry
+// over to its next block. The output has the channels in the order of the elements, whatever their tags.
 const ChannelMap& ElementMap::channel_map() {
   if (std::exchange(map_built_, true)) return map_;
-  for (int i = 1; i < element_count_; ++i) {
-    Element& earlier = elements_[i - 1];
-    Element& later = elements_[i];
-    if (earlier.id == later.id && earlier.tag > later.tag) std::swap(earlier.slot, later.slot);
-  }
   size_t mapped = 0;
   for (const Element& element : std::span(elements_).first(element_count_)) {
     for (int i = 0; i < element.channels() && mapped < map_.size(); ++i) map_[mapped++] = element.slot + i;

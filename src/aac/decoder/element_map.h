@@ -20,7 +20,7 @@ class ElementMap {
   // The slot of the block's `index`th channel element, which follows `channels` channels, or ZAAC_MALFORMED.
   // While the stream's elements are not known yet, this records it.
   int zaacd_get_ch_num(ElementId id, int tag, int index, int channels);
-  // The same for an element that must be known already.
+  // The slot of the first element of that id and tag, for an element that must be known already.
   int find(ElementId id, int tag) const;
   // After the last of a block's `count` channel elements.
   void end_block(int count);
@@ -45,8 +45,12 @@ class ElementMap {
     int channels() const { return id == ElementId::cpe ? 2 : 1; }
   };
 
+  int claim(ElementId id, int tag);
+  static int slot_of(const Element& element);
+
   std::array<Element, max_slots> elements_{};
   int element_count_ = 0;
+  uint32_t claimed_ = 0;  // a bit for each element that the block has had
   bool has_program_ = false;
   bool map_built_ = false;
   ChannelMap map_ = slot_order;
