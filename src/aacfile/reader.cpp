@@ -1,5 +1,7 @@
 #include "aacfile/reader.h"
 
+#include <algorithm>
+
 #include "aacfile/block_sizer.h"
 #include "common/fixed_point.h"
 #include "common/id3_header.h"
@@ -61,10 +63,15 @@ int Reader::zaacfd_get_info(int64_t duration_hint) {
 }
 
 // A tag is passed whole: a picture in it could hold what looks like a frame.
+uint32_t Reader::tag_length() {
+  const Bytes header = file_.peek(id3::header_size);
+  return id3::is_header(header) ? id3::tag_length(header) : 0;
+}
+
 bool Reader::zaacfd_seek_frm0() {
   for (bool has_data = true; has_data; has_data = file_.skip(1)) {
-    for (Bytes tag = file_.peek(id3::header_size); id3::is_header(tag); tag = file_.peek(id3::header_size)) {
-      if (!file_.skip(id3::tag_length(tag))) return false;
+    while (const uint32_t length = tag_length()) {
+      if (!file_.skip(length)) return false;
     }
     const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
     if (frame && has_adts_sync(file_.peek(frame->length + sequel_size), frame->length)) {
@@ -95,7 +102,10 @@ std::optional<zaacfd_frm_info> Reader::zaacfd_seek_frm() {
   for (uint32_t distance = 0; file_.skip(distance);) {
     distance = 1;
     const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
-    if (!frame) continue;
+    if (!frame) {
+      distance = std::max(distance, tag_length());
+      continue;
+    }
     const Bytes bytes = file_.peek(frame->length + sequel_size);
     if (has_adts_sync(bytes, frame->length)) {
       if (frame->length <= ZAACFD_MAX_FRAME_BYTES) return frame;

@@ -40,6 +40,8 @@ class Reader {
   // Finds the first ADTS frame or passes the ADIF header, which settles first_frame_ and the stream type.
   bool zaacfd_seek_frm0();
 
+  // Of the ID3v2 tag at the read position, or 0.
+  uint32_t tag_length();
   // Moves to the next ADTS frame that what follows it confirms.
   std::optional<zaacfd_frm_info> zaacfd_seek_frm();
   int64_t scan_duration(int64_t frame_limit);

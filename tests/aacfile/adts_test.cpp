@@ -33,6 +33,12 @@ ByteBuilder frames(int count, const Header& header = {}, int longer_from = INT32
   return file;
 }
 
+// An ID3v2 tag whose picture holds what looks like two frames of another rate.
+ByteVector id3_tag_with_frames() {
+  const ByteVector body = ByteBuilder().fill(5).append(frames(2, {.rate_index = 11})).fill(5);
+  return ByteBuilder().text("ID3").u8(4).u8(0).u8(0).u32be(static_cast<uint32_t>(body.size())).append(body);
+}
+
 int next_number(AacReader& reader) {
   return reader.read() == ZAACFD_OK ? static_cast<int>(load_be<uint32_t>(reader.block.data())) : -1;
 }
@@ -86,6 +92,7 @@ TEST(Adts, AFrameCountsOnlyWhenWhatFollowsConfirmsIt) {
       {"ID3v1", ByteBuilder().text("TAG").fill(125), 2},
       {"APE", ByteBuilder().text("APETAGEX").fill(24), 2},
       {"ID3v2", ByteBuilder().text("ID3").fill(20).append(last), 2},
+      {"ID3v2 with frames in it", ByteBuilder().append(id3_tag_with_frames()).append(last), 2},
       {"junk", ByteBuilder().fill(1), 1},
       {"a cut frame", ByteBuilder().append(Bytes(last).first(15)), 2},
       {"MPEG-2", ByteBuilder().append(frame(payload(2), {.is_mpeg2 = true})).append(last), 4},
@@ -108,13 +115,9 @@ TEST(Adts, AFrameCountsOnlyWhenWhatFollowsConfirmsIt) {
   }
 }
 
-// A picture in a leading tag can hold what looks like two frames.
+// A picture in a leading tag cannot give the first frame.
 TEST(Adts, TheFirstFrameIsSoughtAfterALeadingId3Tag) {
-  const ByteVector false_frames = frames(2, {.rate_index = 11});
-  const ByteVector body = ByteBuilder().fill(5).append(false_frames).fill(5);
-  ByteBuilder file;
-  file.text("ID3").u8(4).u8(0).u8(0).u32be(static_cast<uint32_t>(body.size())).append(body);
-  AacReader reader(file.append(frames(3)));
+  AacReader reader(ByteBuilder().append(id3_tag_with_frames()).append(frames(3)));
   ASSERT_EQ(reader.error, ZAACFD_OK);
   EXPECT_EQ(reader.info.sample_rate, 44100);
   EXPECT_EQ(reader.info.duration, 3 * block_ticks);
