@@ -125,8 +125,9 @@ class BlockParser {
   int data_stream() {
     bits_.skip(4);  // element_instance_tag
     const bool is_aligned = bits_.flag();
+    constexpr uint32_t escaped_count = 255;
     uint32_t count = bits_.read(8);
-    if (count == 255) count += bits_.read(8);
+    if (count == escaped_count) count += bits_.read(8);  // esc_count
     if (is_aligned) bits_.align();
     bits_.skip(8 * count);
     return ZAAC_OK;
@@ -145,8 +146,9 @@ class BlockParser {
   }
 
   int fill() {
+    constexpr uint32_t escaped_count = 15;
     uint32_t count = bits_.read(4);
-    if (count == 15) count += bits_.read(8) - 1;
+    if (count == escaped_count) count += bits_.read(8) - 1;  // esc_count
     const uint32_t end = bits_.position() + 8 * count;
     while (bits_.position() < end) {
       const auto type = static_cast<Extension>(bits_.read(4));
