@@ -4,8 +4,8 @@
 
 #include "aacfile/block_sizer.h"
 #include "common/fixed_point.h"
-#include "common/id3_header.h"
 #include "common/handle.h"
+#include "common/id3_header.h"
 #include "common/units.h"
 #include "vemo/aac.h"
 

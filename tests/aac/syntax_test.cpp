@@ -1,6 +1,7 @@
 // Hand-built blocks: what is refused, what is stepped over, and what the first block fixes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "aac/decoder/spectral_data.h"
@@ -182,30 +183,44 @@ TEST(Instance, TheFirstBlockFixesTheShapeEvenAcrossAReset) {
   }
 }
 
-// Channels keep the order of their elements in every block, whatever their tags, and each element keeps its
-// own slot, so that its overlap carries over to its own next block.
+// Channels keep the order of their elements in every block, whatever their tags, as a program configuration or
+// the standard's order of elements gives them roles. Each element keeps its own slot, so that its overlap
+// carries over to its own next block.
 TEST(Instance, EachElementKeepsItsChannelFromTheFirstBlockOn) {
-  const auto stream = [](int first_tag, int second_tag) {
-    Blocks blocks;
-    for (int i = 0; i < 3; ++i) {
-      blocks.push_back(BlockBuilder().sce(tone(100 + 40 * i), first_tag).sce(tone(900), second_tag).end());
-    }
-    return blocks;
+  const auto singles = [](int block, int first_tag, int second_tag) {
+    return BlockBuilder().sce(tone(100 + 40 * block), first_tag).sce(tone(900), second_tag).end();
   };
-  const auto decoded = [](const Blocks& blocks) {
-    AacDecoder decoder;
-    Samples all;
-    for (const ByteVector& block : blocks) {
-      EXPECT_EQ(decoder.decode(block), ZAAC_OK);
-      const Samples samples = decoder.samples();
-      all.insert(all.end(), samples.begin(), samples.end());
-    }
-    return all;
+  const auto surround = [](int block, int first_tag, int second_tag) {
+    return BlockBuilder()
+        .sce(tone(300))
+        .cpe(tone(100 + 40 * block), tone(700), 0, first_tag)
+        .cpe(tone(900), tone(500 - 40 * block), 0, second_tag)
+        .lfe(tone(200))
+        .end();
   };
-  const Samples rising = decoded(stream(0, 1));
-  ASSERT_EQ(rising.size(), 3 * 2 * 1024U);
-  EXPECT_TRUE(decoded(stream(1, 0)) == rising);
-  EXPECT_TRUE(decoded(stream(0, 0)) == rising);
+  zaacd_cfg mixed = plain_config();
+  mixed.channel_mode = ZAACD_STEREO;
+  const struct {
+    std::function<ByteVector(int, int, int)> block;
+    zaacd_cfg config;
+    size_t channels;
+  } cases[] = {{singles, plain_config(), 2}, {surround, plain_config(), 6}, {surround, mixed, 2}};
+  for (const auto& [block, config, channels] : cases) {
+    const auto decoded = [&](int first_tag, int second_tag) {
+      AacDecoder decoder(config);
+      Samples all;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(decoder.decode(block(i, first_tag, second_tag)), ZAAC_OK);
+        const Samples samples = decoder.samples();
+        all.insert(all.end(), samples.begin(), samples.end());
+      }
+      return all;
+    };
+    const Samples rising = decoded(0, 1);
+    ASSERT_EQ(rising.size(), 3 * channels * 1024);
+    EXPECT_TRUE(decoded(1, 0) == rising) << channels;
+    EXPECT_TRUE(decoded(0, 0) == rising) << channels;
+  }
 }
 
 TEST(Instance, AResetForgetsTheSignal) {
