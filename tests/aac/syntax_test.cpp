@@ -183,8 +183,8 @@ TEST(Instance, TheFirstBlockFixesTheShapeEvenAcrossAReset) {
   }
 }
 
-// Channels keep the order of their elements in every block, whatever their tags, as a program configuration or
-// the standard's order of elements gives them roles. Each element keeps its own slot, so that its overlap
+// Channels keep the order of their elements in every block, whatever their tags, as a program configuration
+// or the standard's order of elements gives them roles. Each element keeps its own slot, so that its overlap
 // carries over to its own next block.
 TEST(Instance, EachElementKeepsItsChannelFromTheFirstBlockOn) {
   const auto singles = [](int block, int first_tag, int second_tag) {
@@ -205,21 +205,21 @@ TEST(Instance, EachElementKeepsItsChannelFromTheFirstBlockOn) {
     zaacd_cfg config;
     size_t channels;
   } cases[] = {{singles, plain_config(), 2}, {surround, plain_config(), 6}, {surround, mixed, 2}};
-  for (const auto& [block, config, channels] : cases) {
+  for (const auto& test : cases) {
     const auto decoded = [&](int first_tag, int second_tag) {
-      AacDecoder decoder(config);
+      AacDecoder decoder(test.config);
       Samples all;
       for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(decoder.decode(block(i, first_tag, second_tag)), ZAAC_OK);
+        EXPECT_EQ(decoder.decode(test.block(i, first_tag, second_tag)), ZAAC_OK);
         const Samples samples = decoder.samples();
         all.insert(all.end(), samples.begin(), samples.end());
       }
       return all;
     };
     const Samples rising = decoded(0, 1);
-    ASSERT_EQ(rising.size(), 3 * channels * 1024);
-    EXPECT_TRUE(decoded(1, 0) == rising) << channels;
-    EXPECT_TRUE(decoded(0, 0) == rising) << channels;
+    ASSERT_EQ(rising.size(), 3 * test.channels * 1024);
+    EXPECT_TRUE(decoded(1, 0) == rising) << test.channels;
+    EXPECT_TRUE(decoded(0, 0) == rising) << test.channels;
   }
 }
 

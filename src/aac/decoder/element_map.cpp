@@ -52,8 +52,8 @@ void ElementMap::adopt(const ProgramConfig& config) {
   }
 }
 
-// Each element keeps the slots that it had in the first block, so that its overlap, history and SBR state carry
-// over to its next block. The output has the channels in the order of the elements, whatever their tags.
+// Each element keeps the slots of its first block, so that its overlap, history and SBR state carry over.
+// The channels come out in the order of the elements, whatever their tags.
 const ChannelMap& ElementMap::channel_map() {
   if (std::exchange(map_built_, true)) return map_;
   size_t mapped = 0;
