@@ -1,7 +1,6 @@
 #include "aac/decoder/element_map.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "vemo/aac.h"
 
@@ -9,7 +8,7 @@ namespace vemo::aac {
 
 int ElementMap::zaacd_get_ch_num(ElementId id, int tag, int index, int channels) {
   if (index == 0) claimed_ = 0;
-  if (map_built_ || has_program_) return claim(id, tag);
+  if (is_fixed_ || has_program_) return claim(id, tag);
   elements_[index] = {id, static_cast<uint8_t>(tag), static_cast<uint8_t>(channels)};
   element_count_ = index + 1;
   return channels;
@@ -39,7 +38,7 @@ int ElementMap::slot_of(const Element& element) {
 
 // Once the map stands, a damaged block that ends early must not cost the stream its later elements.
 void ElementMap::end_block(int count) {
-  if (!map_built_) element_count_ = std::min(element_count_, count);
+  if (!is_fixed_) element_count_ = std::min(element_count_, count);
 }
 
 void ElementMap::adopt(const ProgramConfig& config) {
@@ -50,17 +49,6 @@ void ElementMap::adopt(const ProgramConfig& config) {
     elements_[i] = {config.elements[i].id, config.elements[i].tag, static_cast<uint8_t>(channel_count)};
     channel_count += elements_[i].channels();
   }
-}
-
-// Each element keeps the slots of its first block, so that its overlap, history and SBR state carry over.
-// The channels come out in the order of the elements, whatever their tags.
-const ChannelMap& ElementMap::channel_map() {
-  if (std::exchange(map_built_, true)) return map_;
-  size_t mapped = 0;
-  for (const Element& element : std::span(elements_).first(element_count_)) {
-    for (int i = 0; i < element.channels() && mapped < map_.size(); ++i) map_[mapped++] = element.slot + i;
-  }
-  return map_;
 }
 
 }  // namespace vemo::aac

@@ -9,12 +9,9 @@
 
 namespace vemo::aac {
 
-// The slot of each output channel. A program configuration can name slots that do not exist.
-using ChannelMap = std::array<uint8_t, max_slots>;
-inline constexpr ChannelMap slot_order = {0, 1, 2, 3, 4, 5};
-
 // Which slot each channel element of the stream has. The first block, or a program configuration, tells; the
-// later blocks must keep to it.
+// later blocks must keep to it. Slots follow the order of the elements, whatever their tags, so the channels
+// come out in that order, and each element keeps its overlap, history and SBR state.
 class ElementMap {
  public:
   // The slot of the block's `index`th channel element, which follows `channels` channels, or ZAAC_MALFORMED.
@@ -30,8 +27,8 @@ class ElementMap {
   // After a program configuration that was refused.
   void drop_program() { has_program_ = false; }
 
-  // The first call fixes the elements and the map.
-  const ChannelMap& channel_map();
+  // After the first block that is decoded, which fixes the elements.
+  void fix() { is_fixed_ = true; }
 
   // What every block must have: the count of the first block or of the latest program configuration.
   int channel_count = 0;
@@ -52,8 +49,7 @@ class ElementMap {
   int element_count_ = 0;
   uint32_t claimed_ = 0;  // a bit for each element that the block has had
   bool has_program_ = false;
-  bool map_built_ = false;
-  ChannelMap map_ = slot_order;
+  bool is_fixed_ = false;
 };
 
 }  // namespace vemo::aac

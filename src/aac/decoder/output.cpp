@@ -14,7 +14,7 @@ namespace {
 // By slot: its entry in the descriptor.
 constexpr std::array<int, max_slots> plane_entries = {0, 1, 2, 4, 5, 6};
 // The slots of left, right, centre, LFE, left surround and right surround.
-constexpr ChannelMap surround_order = {1, 2, 0, 5, 3, 4};
+constexpr std::array<int, max_slots> surround_order = {1, 2, 0, 5, 3, 4};
 
 template <int Size>
 int32_t load_sample(const uint8_t* at) {
@@ -62,7 +62,6 @@ void mix_down(OutputFrame& frame, RawBlock& block) {
   for (int slot = 0; slot < max_slots; ++slot) slots[slot] = block.channels[slot].values.data();
   kernel::zaacd_dnmix_3fr_2sr_lo_ro(frame.length, slots.data());
   frame.channels = 2;
-  frame.map = slot_order;
 }
 
 // Turns one channel into two, or two into one.
@@ -74,28 +73,25 @@ void change_channel_count(const SampleFormat& format, OutputFrame& frame, PcmPla
     format.average(frame.length, planes[0].bytes.data(), planes[1].bytes.data());
     frame.channels = 1;
   }
-  frame.map = slot_order;
 }
 
-int write_planar(const SampleFormat& format, const OutputFrame& frame, const PcmPlanes& planes,
-                 zcmn_pcm_buf& pcm) {
-  for (int channel = 0; channel < frame.channels; ++channel) {
-    if (frame.map[channel] >= max_slots) return ZAAC_BAD_STATE;
-    const int entry = plane_entries[frame.map[channel]];
+void write_planar(const SampleFormat& format, const OutputFrame& frame, const PcmPlanes& planes,
+                  zcmn_pcm_buf& pcm) {
+  for (int slot = 0; slot < frame.channels; ++slot) {
+    const int entry = plane_entries[slot];
     pcm.samples[entry] = frame.length;
     pcm.bytes[entry] = frame.length * format.size;
-    std::memcpy(pcm.data[entry], planes[channel].bytes.data(), pcm.bytes[entry]);
+    std::memcpy(pcm.data[entry], planes[slot].bytes.data(), pcm.bytes[entry]);
   }
-  return ZAAC_OK;
 }
 
 int write_interleaved(uint32_t format_index, const OutputFrame& frame, const PcmPlanes& planes,
                       zcmn_pcm_buf& pcm) {
   const SampleFormat& format = formats[format_index];
   const int channels = frame.channels > 2 ? max_slots : frame.channels;
-  const ChannelMap& order = channels > 2 ? surround_order : frame.map;
-  if (*std::max_element(order.begin(), order.begin() + channels) >= channels) return ZAAC_BAD_STATE;
-  const auto plane = [&](int channel) { return planes[order[channel]].bytes.data(); };
+  const auto plane = [&](int channel) {
+    return planes[channels > 2 ? surround_order[channel] : channel].bytes.data();
+  };
   auto* output = static_cast<uint8_t*>(pcm.data[0]);
   pcm.samples[0] = channels * frame.length;
   pcm.bytes[0] = pcm.samples[0] * format.size;
@@ -139,8 +135,9 @@ int zaacd_recon(const zaacd_cfg& config, OutputFrame frame, RawBlock& block, Pcm
   pcm.bits = 8 * format.size;
   pcm.sample_rate = static_cast<int32_t>(frame.sample_rate);
   pcm.interleaved = config.layout != ZAACD_PLANAR;
-  return pcm.interleaved ? write_interleaved(config.sample_format, frame, planes, pcm)
-                         : write_planar(format, frame, planes, pcm);
+  if (pcm.interleaved) return write_interleaved(config.sample_format, frame, planes, pcm);
+  write_planar(format, frame, planes, pcm);
+  return ZAAC_OK;
 }
 
 }  // namespace vemo::aac
