@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "aac/decoder/output.h"
 #include "aac/decoder/output_kernels.h"
 #include "aac/decoder/rounding.h"
 #include "support/aac_blocks.h"
@@ -120,10 +121,12 @@ TEST(Output, MixesSurroundDownWithoutTheLfe) {
     for (size_t i = 0; i < sum.size(); ++i) sum[i] += static_cast<int32_t>(0.708 * (centre[i] + behind[i]));
     return sum;
   };
-  const Samples expected = interleaved({mix(1, 3), mix(2, 4)});
+  // With falling tags the later pair is the front one.
   const ByteVector falling_tags =
       BlockBuilder().sce(tone(0)).cpe(tone(1), tone(2), 0, 1).cpe(tone(3), tone(4)).end();
-  for (const ByteVector& block : {surround_block(), falling_tags}) {
+  const std::pair<ByteVector, Samples> cases[] = {{surround_block(), interleaved({mix(1, 3), mix(2, 4)})},
+                                                  {falling_tags, interleaved({mix(3, 1), mix(4, 2)})}};
+  for (const auto& [block, expected] : cases) {
     const Samples stereo = decoded(block, ZAACD_INTERLEAVED, ZAACD_STEREO, ZAACD_PCM_16).samples();
     ASSERT_EQ(stereo.size(), expected.size());
     EXPECT_LE(difference(stereo, expected).peak, 3);
@@ -142,6 +145,23 @@ TEST(Output, RefusesUnknownModesAndLeavesTheStatus) {
     AacDecoder decoder(config);
     EXPECT_EQ(decoder.decode(BlockBuilder().sce().end()), result);
     EXPECT_EQ(decoder.status.has_pcm, 0U);
+  }
+}
+
+// A channel map that names a slot beyond the six is refused before any slot is read.
+TEST(Output, RefusesAChannelMapOfSlotsThatDoNotExist) {
+  const AlignedOwned<aac::RawBlock> block = make_aligned<aac::RawBlock>();
+  const AlignedOwned<aac::PcmPlanes> planes = make_aligned<aac::PcmPlanes>();
+  ASSERT_TRUE(block && planes);
+  for (const uint32_t layout : {ZAACD_PLANAR, ZAACD_INTERLEAVED}) {
+    for (const uint32_t channel_mode : {ZAACD_KEEP_CHANNELS, ZAACD_STEREO}) {
+      const zaacd_cfg config = {layout, channel_mode, ZAACD_PCM_16, 0, ZAACD_NO_SBR, 44100, 0, 0};
+      zcmn_pcm_buf pcm{};
+      EXPECT_EQ(aac::zaacd_recon(config, {1024, 44100, 2, {0, 6, 2, 3, 4, 5}}, *block, *planes, pcm),
+                ZAAC_BAD_STATE);
+      EXPECT_EQ(aac::zaacd_recon(config, {1024, 44100, 6, {0, 1, 2, 3, 4, 9}}, *block, *planes, pcm),
+                ZAAC_BAD_STATE);
+    }
   }
 }
 

@@ -183,43 +183,70 @@ TEST(Instance, TheFirstBlockFixesTheShapeEvenAcrossAReset) {
   }
 }
 
-// Channels keep the order of their elements in every block, whatever their tags, as a program configuration
-// or the standard's order of elements gives them roles. Each element keeps its own slot, so that its overlap
+// Of two neighbouring elements of one kind, the one with the lower tag gives the earlier channels, from the
+// first block on; elements of one tag keep their order. Each element keeps its own slot, so that its overlap
 // carries over to its own next block.
-TEST(Instance, EachElementKeepsItsChannelFromTheFirstBlockOn) {
-  const auto singles = [](int block, int first_tag, int second_tag) {
-    return BlockBuilder().sce(tone(100 + 40 * block), first_tag).sce(tone(900), second_tag).end();
+TEST(Instance, TagsOrderTheChannelsOfElementsOfOneKindInEveryBlock) {
+  // One of the block's two elements of one kind: which (the signal of the first changes from block to block),
+  // and its tag.
+  struct Element {
+    bool is_first;
+    int tag;
   };
-  const auto surround = [](int block, int first_tag, int second_tag) {
+  const auto singles = [](int block, Element earlier, Element later) {
+    const auto signal = [&](Element element) {
+      return element.is_first ? tone(100 + 40 * block) : tone(900);
+    };
+    return BlockBuilder().sce(signal(earlier), earlier.tag).sce(signal(later), later.tag).end();
+  };
+  const auto surround = [](int block, Element earlier, Element later) {
+    const auto left = [&](Element element) { return element.is_first ? tone(100 + 40 * block) : tone(900); };
+    const auto right = [&](Element element) { return element.is_first ? tone(700) : tone(500 - 40 * block); };
     return BlockBuilder()
         .sce(tone(300))
-        .cpe(tone(100 + 40 * block), tone(700), 0, first_tag)
-        .cpe(tone(900), tone(500 - 40 * block), 0, second_tag)
+        .cpe(left(earlier), right(earlier), 0, earlier.tag)
+        .cpe(left(later), right(later), 0, later.tag)
         .lfe(tone(200))
         .end();
   };
-  zaacd_cfg mixed = plain_config();
-  mixed.channel_mode = ZAACD_STEREO;
+  const auto config = [](uint32_t layout, uint32_t channel_mode) {
+    zaacd_cfg wanted = plain_config();
+    wanted.layout = layout;
+    wanted.channel_mode = channel_mode;
+    return wanted;
+  };
   const struct {
-    std::function<ByteVector(int, int, int)> block;
+    std::function<ByteVector(int, Element, Element)> block;
     zaacd_cfg config;
     size_t channels;
-  } cases[] = {{singles, plain_config(), 2}, {surround, plain_config(), 6}, {surround, mixed, 2}};
+  } cases[] = {{singles, plain_config(), 2},
+               {singles, config(ZAACD_PLANAR, ZAACD_KEEP_CHANNELS), 2},
+               {surround, plain_config(), 6},
+               {surround, config(ZAACD_PLANAR, ZAACD_KEEP_CHANNELS), 6},
+               {surround, config(ZAACD_INTERLEAVED, ZAACD_STEREO), 2}};
+  // Falling tags, and a tag that two elements share, against the same elements in rising order.
+  const std::array<Element, 2> orders[][2] = {{{{{true, 1}, {false, 0}}}, {{{false, 0}, {true, 1}}}},
+                                              {{{{true, 0}, {false, 0}}}, {{{true, 0}, {false, 1}}}}};
   for (const auto& test : cases) {
-    const auto decoded = [&](int first_tag, int second_tag) {
+    const auto decoded = [&](const std::array<Element, 2>& elements) {
       AacDecoder decoder(test.config);
       Samples all;
       for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(decoder.decode(test.block(i, first_tag, second_tag)), ZAAC_OK);
-        const Samples samples = decoder.samples();
-        all.insert(all.end(), samples.begin(), samples.end());
+        EXPECT_EQ(decoder.decode(test.block(i, elements[0], elements[1])), ZAAC_OK);
+        for (int entry = 0; entry < ZCMN_PCM_SLOTS; ++entry) {
+          if (decoder.pcm.samples[entry] == 0) continue;
+          const Samples samples = decoder.samples(entry);
+          all.insert(all.end(), samples.begin(), samples.end());
+        }
       }
       return all;
     };
-    const Samples rising = decoded(0, 1);
-    ASSERT_EQ(rising.size(), 3 * test.channels * 1024);
-    EXPECT_TRUE(decoded(1, 0) == rising) << test.channels;
-    EXPECT_TRUE(decoded(0, 0) == rising) << test.channels;
+    for (const auto& [stream, rising] : orders) {
+      const Samples expected = decoded(rising);
+      ASSERT_EQ(expected.size(), 3 * test.channels * 1024);
+      EXPECT_TRUE(decoded(stream) == expected) << test.channels << " channels, tags " << stream[0].tag << ", "
+                                               << stream[1].tag << ", layout " << test.config.layout;
+    }
   }
 }
 

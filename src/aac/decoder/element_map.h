@@ -9,9 +9,15 @@
 
 namespace vemo::aac {
 
-// Which slot each channel element of the stream has. The first block, or a program configuration, tells; the
-// later blocks must keep to it. Slots follow the order of the elements, whatever their tags, so the channels
-// come out in that order, and each element keeps its overlap, history and SBR state.
+// The slot that gives each output channel, in output order: centre, left, right, left and right surround, LFE
+// for the elements of a 5.1 stream. A hand-made map can name slots that do not exist.
+using ChannelMap = std::array<uint8_t, max_slots>;
+inline constexpr ChannelMap slot_order = {0, 1, 2, 3, 4, 5};
+
+// Which slot each channel element of the stream has, and which channels of the output its slots give. The
+// first block, or a program configuration, tells; the later blocks must keep to it. Slots follow the order of
+// the elements, so that each element keeps its overlap, history and SBR state from the first block on; the
+// tags decide only the order of the output.
 class ElementMap {
  public:
   // The slot of the block's `index`th channel element, which follows `channels` channels, or ZAAC_MALFORMED.
@@ -27,8 +33,8 @@ class ElementMap {
   // After a program configuration that was refused.
   void drop_program() { has_program_ = false; }
 
-  // After the first block that is decoded, which fixes the elements.
-  void fix() { is_fixed_ = true; }
+  // The first call, for the first block that is decoded, fixes the elements and the map.
+  const ChannelMap& channel_map();
 
   // What every block must have: the count of the first block or of the latest program configuration.
   int channel_count = 0;
@@ -49,7 +55,9 @@ class ElementMap {
   int element_count_ = 0;
   uint32_t claimed_ = 0;  // a bit for each element that the block has had
   bool has_program_ = false;
+  bool is_program_order_ = false;  // the elements are those of a program configuration
   bool is_fixed_ = false;
+  ChannelMap map_ = slot_order;
 };
 
 }  // namespace vemo::aac

@@ -91,7 +91,7 @@ int extend_bandwidth(zaacd_ctx& decoder, OutputFrame& frame) {
 }
 
 int deliver(zaacd_ctx& decoder, OutputFrame frame, zcmn_pcm_buf& pcm) {
-  decoder.elements.fix();
+  frame.map = decoder.elements.channel_map();
   if (decoder.config.layout == ZAACD_INTERLEAVED && frame.channels > 2) frame.channels = max_slots;
   return zaacd_recon(decoder.config, frame, decoder.work->block, decoder.work->planes, pcm);
 }
@@ -106,7 +106,8 @@ int zaacd_decode(zaacd_ctx* decoder, const zcmn_bs_buf* input, zcmn_pcm_buf* pcm
   BitCursor bits = bits_of(*input);
   if (const int result = read_frame(*decoder, bits)) return result;
   synthesise_core(*decoder);
-  OutputFrame frame = {frame_length, decoder->config.sample_rate, decoder->work->block.channel_count};
+  OutputFrame frame = {frame_length, decoder->config.sample_rate, decoder->work->block.channel_count,
+                       slot_order};
   if (const int result = extend_bandwidth(*decoder, frame)) return result;
   if (const int result = deliver(*decoder, frame, *pcm)) return result;
   *status = {.has_pcm = 1,

@@ -11,9 +11,9 @@
 namespace vemo::aac {
 namespace {
 
-// By slot: its entry in the descriptor.
+// By output channel: its entry in the descriptor.
 constexpr std::array<int, max_slots> plane_entries = {0, 1, 2, 4, 5, 6};
-// The slots of left, right, centre, LFE, left surround and right surround.
+// The output channels of left, right, centre, LFE, left surround and right surround.
 constexpr std::array<int, max_slots> surround_order = {1, 2, 0, 5, 3, 4};
 
 template <int Size>
@@ -57,9 +57,12 @@ constexpr SampleFormat pcm_16 = {2, kernel::zaacd_output_to_pcm_16bit, average<2
 constexpr std::array<SampleFormat, 4> formats = {
     {pcm_16, {1, convert<1>, average<1>, spread<1>}, pcm_16, {3, convert<3>, average<3>, spread<3>}}};
 
+// Into the slots of the first two output channels.
 void mix_down(OutputFrame& frame, RawBlock& block) {
   std::array<int32_t*, max_slots> slots;
-  for (int slot = 0; slot < max_slots; ++slot) slots[slot] = block.channels[slot].values.data();
+  for (int channel = 0; channel < max_slots; ++channel) {
+    slots[channel] = block.channels[frame.map[channel]].values.data();
+  }
   kernel::zaacd_dnmix_3fr_2sr_lo_ro(frame.length, slots.data());
   frame.channels = 2;
 }
@@ -77,11 +80,11 @@ void change_channel_count(const SampleFormat& format, OutputFrame& frame, PcmPla
 
 void write_planar(const SampleFormat& format, const OutputFrame& frame, const PcmPlanes& planes,
                   zcmn_pcm_buf& pcm) {
-  for (int slot = 0; slot < frame.channels; ++slot) {
-    const int entry = plane_entries[slot];
+  for (int channel = 0; channel < frame.channels; ++channel) {
+    const int entry = plane_entries[channel];
     pcm.samples[entry] = frame.length;
     pcm.bytes[entry] = frame.length * format.size;
-    std::memcpy(pcm.data[entry], planes[slot].bytes.data(), pcm.bytes[entry]);
+    std::memcpy(pcm.data[entry], planes[channel].bytes.data(), pcm.bytes[entry]);
   }
 }
 
@@ -122,10 +125,14 @@ int zaacd_recon(const zaacd_cfg& config, OutputFrame frame, RawBlock& block, Pcm
   if (config.sample_format >= formats.size() || config.channel_mode > ZAACD_STEREO) return ZAAC_UNSUPPORTED;
   const SampleFormat& format = formats[config.sample_format];
   const int wanted_channels = static_cast<int>(config.channel_mode);
+  const auto mapped = std::span(frame.map).first(frame.channels > 2 ? max_slots : frame.channels);
+  if (std::ranges::any_of(mapped, [](uint8_t slot) { return slot >= max_slots; })) return ZAAC_BAD_STATE;
   if (config.channel_mode != ZAACD_KEEP_CHANNELS && frame.channels > 2) mix_down(frame, block);
 
-  for (int slot = 0; slot < (frame.channels > 2 ? max_slots : frame.channels); ++slot) {
-    format.convert(frame.length, block.channels[slot].values.data(), planes[slot].bytes.data());
+  // From here on the planes are in output order.
+  for (int channel = 0; channel < (frame.channels > 2 ? max_slots : frame.channels); ++channel) {
+    format.convert(frame.length, block.channels[frame.map[channel]].values.data(),
+                   planes[channel].bytes.data());
   }
   if (config.channel_mode != ZAACD_KEEP_CHANNELS && frame.channels != wanted_channels) {
     change_channel_count(format, frame, planes);

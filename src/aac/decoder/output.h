@@ -15,6 +15,7 @@ struct OutputFrame {
   int length;  // samples of each channel: 1,024, or 2,048 after SBR
   uint32_t sample_rate;
   int channels;  // may be more than the block has; the others are silent
+  ChannelMap map;
 };
 
 // The samples of one channel in the configured format.
