@@ -250,6 +250,27 @@ TEST(Instance, TagsOrderTheChannelsOfElementsOfOneKindInEveryBlock) {
   }
 }
 
+// A program configuration gives the channels in the order of its lists, whatever the tags.
+TEST(Instance, AProgramConfigurationOrdersTheChannelsByItsLists) {
+  const auto decoded = [](int first_tag, int second_tag) {
+    const ProgramSpec program = {.front = {{ElementId::sce, first_tag}, {ElementId::sce, second_tag}}};
+    AacDecoder decoder;
+    Samples all;
+    for (int i = 0; i < 3; ++i) {
+      BlockBuilder block;
+      if (i == 0) block.pce(program);
+      EXPECT_EQ(decoder.decode(block.sce(tone(100 + 40 * i), first_tag).sce(tone(900), second_tag).end()),
+                ZAAC_OK);
+      const Samples samples = decoder.samples();
+      all.insert(all.end(), samples.begin(), samples.end());
+    }
+    return all;
+  };
+  const Samples rising = decoded(0, 1);
+  ASSERT_EQ(rising.size(), 3 * 2 * 1024U);
+  EXPECT_TRUE(decoded(1, 0) == rising);
+}
+
 TEST(Instance, AResetForgetsTheSignal) {
   REQUIRE_VECTORS();
   for (const char* name : {"aac/ltp-stereo.aac", "aac/adif-stereo-as-adts.aac"}) {
