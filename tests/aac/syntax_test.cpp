@@ -224,9 +224,13 @@ TEST(Instance, TagsOrderTheChannelsOfElementsOfOneKindInEveryBlock) {
                {surround, plain_config(), 6},
                {surround, config(ZAACD_PLANAR, ZAACD_KEEP_CHANNELS), 6},
                {surround, config(ZAACD_INTERLEAVED, ZAACD_STEREO), 2}};
-  // Falling tags, and a tag that two elements share, against the same elements in rising order.
-  const std::array<Element, 2> orders[][2] = {{{{{true, 1}, {false, 0}}}, {{{false, 0}, {true, 1}}}},
-                                              {{{{true, 0}, {false, 0}}}, {{{true, 0}, {false, 1}}}}};
+  const struct {
+    std::array<Element, 2> stream;
+    std::array<Element, 2> rising;  // what the stream's channels must be: the same elements, with rising tags
+  } orders[] = {
+      {.stream = {{{true, 1}, {false, 0}}}, .rising = {{{false, 0}, {true, 1}}}},  // falling tags
+      {.stream = {{{true, 0}, {false, 0}}}, .rising = {{{true, 0}, {false, 1}}}},  // a tag that both share
+  };
   for (const auto& test : cases) {
     const auto decoded = [&](const std::array<Element, 2>& elements) {
       AacDecoder decoder(test.config);
