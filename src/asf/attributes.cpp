@@ -59,11 +59,7 @@ int32_t number_of(const Attribute& attribute) {
   if (attribute.type != string_type) {
     return static_cast<int32_t>(little_endian(value.first(std::min<size_t>(value.size(), 4))));
   }
-  int32_t number = 0;
-  for (size_t i = 0; i < value.size() && value[i] >= '0' && value[i] <= '9'; i += 2) {
-    number = saturate<int32_t>(int64_t{number} * 10 + (value[i] - '0'));
-  }
-  return number;
+  return ByteReader(value).decimal(sizeof(char16_t));
 }
 
 bool store_text(Tags& tags, zcmn_tag_text& slot, Bytes text) {

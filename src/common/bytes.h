@@ -127,6 +127,18 @@ class ByteReader {
     return true;
   }
 
+  // The decimal number that the next characters spell, which are consumed; 0 when no digit comes next. It
+  // saturates at INT32_MAX. A character takes `stride` bytes, of which the first counts: the low byte of
+  // UTF-16LE.
+  int32_t decimal(size_t stride = 1) {
+    int64_t number = 0;
+    while (!rest_.empty() && rest_[0] >= '0' && rest_[0] <= '9') {
+      number = std::min<int64_t>(number * 10 + (rest_[0] - '0'), INT32_MAX);
+      skip(std::min(stride, rest_.size()));
+    }
+    return static_cast<int32_t>(number);
+  }
+
   uint8_t u8() { return next<uint8_t>(); }
   uint16_t u16le() { return next<uint16_t>(); }
   uint32_t u32le() { return next<uint32_t>(); }

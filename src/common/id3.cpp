@@ -42,31 +42,21 @@ Text text_of_frame(Bytes body) {
 // Reads decimal numbers from a text. Of a UTF-16 character only the low byte counts.
 class NumberReader {
  public:
-  explicit NumberReader(const Text& text)
-      : bytes_(text.bytes),
-        position_(text.encoding == ZCMN_TEXT_UTF16BE ? 1 : 0),
-        stride_(is_utf16(text.encoding) ? 2 : 1) {}
-
-  // 0 when no digit comes next. Saturates.
-  int32_t id3_number() {
-    int64_t value = 0;
-    for (; is_digit(peek()); position_ += stride_) {
-      value = std::min<int64_t>(value * 10 + (peek() - '0'), INT32_MAX);
-    }
-    return static_cast<int32_t>(value);
+  explicit NumberReader(const Text& text) : text_(text.bytes), stride_(is_utf16(text.encoding) ? 2 : 1) {
+    if (text.encoding == ZCMN_TEXT_UTF16BE) text_.skip(1);
   }
 
+  // 0 when no digit comes next. Saturates.
+  int32_t id3_number() { return text_.decimal(stride_); }
+
   bool consume(char character) {
-    if (peek() != character) return false;
-    position_ += stride_;
+    if (!text_.consume(std::string_view(&character, 1))) return false;
+    text_.skip(stride_ - 1);
     return true;
   }
 
  private:
-  uint8_t peek() const { return position_ < bytes_.size() ? bytes_[position_] : 0; }
-
-  Bytes bytes_;
-  size_t position_;
+  ByteReader text_;
   size_t stride_;
 };
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/fixed_point.h"
-
 namespace vemo {
 namespace {
 
@@ -38,13 +36,7 @@ bool parse_vorbis_comment_key(ByteReader& comment, std::string_view key) {
 }
 
 // Consumes the leading decimal digits; 0 when there are none.
-int32_t parse_vorbis_comment_uint(ByteReader& value) {
-  int32_t number = 0;
-  while (!value.empty() && value.rest()[0] >= '0' && value.rest()[0] <= '9') {
-    number = saturate<int32_t>(int64_t{number} * 10 + (value.u8() - '0'));
-  }
-  return number;
-}
+int32_t parse_vorbis_comment_uint(ByteReader& value) { return value.decimal(); }
 
 // Fills the slot if it is empty.
 bool parse_vorbis_comment_text(Bytes value, zcmn_tag_text& slot) {

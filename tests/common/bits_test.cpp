@@ -126,5 +126,28 @@ TEST(ByteReader, APartCannotLeaveItsParent) {
   EXPECT_FALSE(parent.ok());
 }
 
+TEST(ByteReader, ReadsTheLeadingDecimalNumberAndStopsAtAnyOtherCharacter) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view text;
+    size_t stride;
+    int32_t number;
+    std::string_view rest;
+  } cases[] = {
+      {"2024-05-01", 1, 2024, "-05-01"},
+      {"x12", 1, 0, "x12"},
+      {"", 1, 0, ""},
+      {"99999999999/3", 1, INT32_MAX, "/3"},
+      {"1\0002\0/\0"sv, 2, 12, "/\0"sv},
+      {"4\0002"sv, 2, 42, ""},
+  };
+  for (const auto& test : cases) {
+    ByteReader text(bytes_of(test.text));
+    EXPECT_EQ(text.decimal(test.stride), test.number) << test.text;
+    EXPECT_EQ(text_of(text.rest()), test.rest) << test.text;
+    EXPECT_TRUE(text.ok()) << test.text;
+  }
+}
+
 }  // namespace
 }  // namespace vemo::test

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "common/fixed_point.h"
 #include "common/id3.h"
 #include "mp4/codes.h"
 
@@ -40,15 +39,6 @@ void replace_text(zcmn_tag_text& slot, Bytes text, int32_t encoding = ZCMN_TEXT_
 
 void fill_text(zcmn_tag_text& slot, Bytes text, int32_t encoding = ZCMN_TEXT_UTF8) {
   if (!slot.text) replace_text(slot, text, encoding);
-}
-
-int32_t leading_number(Bytes text) {
-  int32_t number = 0;
-  for (const uint8_t character : text) {
-    if (character < '0' || character > '9') break;
-    number = saturate<int32_t>(int64_t{number} * 10 + (character - '0'));
-  }
-  return number;
 }
 
 // A 16-bit number, if the value is long enough to have it.
@@ -100,7 +90,7 @@ bool read_item(const TagBox& box, TagBlock& tags) {
     case fourcc("aART"): replace_text(tags.album_artist, value); break;
     case item("wrt"):
     case item("com"): replace_text(tags.composer, value); break;
-    case item("day"): tags.year = leading_number(value); break;
+    case item("day"): tags.year = ByteReader(value).decimal(); break;
     case fourcc("cpil"): tags.compilation = value[0]; break;
     case fourcc("disk"): read_number_at(value, 2, tags.disc); break;
     case fourcc("trkn"):
