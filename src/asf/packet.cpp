@@ -9,6 +9,15 @@ constexpr uint8_t error_correction_present = 0x80;
 constexpr uint8_t two_error_correction_bytes = 0x82;
 constexpr uint8_t key_frame_flag = 0x80;
 constexpr uint8_t payload_count_mask = 0x3F;
+constexpr uint8_t several_payloads_flag = 0x01;
+// Where the flags keep the types of the fields that follow them. The property flags describe each payload's
+// header; their lowest two bits have the type of its replicated data's length.
+constexpr int sequence_type_shift = 1;
+constexpr int padding_type_shift = 3;
+constexpr int packet_length_type_shift = 5;
+constexpr int offset_type_shift = 2;
+constexpr int object_number_type_shift = 4;
+constexpr int payload_length_type_shift = 6;
 constexpr uint32_t compressed_marker = 1;  // as the length of the replicated data
 
 // The low two bits of `type` say that the field is absent or has 1, 2 or 4 bytes.
@@ -33,11 +42,11 @@ std::optional<PacketHeader> PacketHeader::parse(ByteReader& packet) {
     length_flags = packet.u8();
   }
   PacketHeader header{};
-  header.has_several_payloads = length_flags & 1;
+  header.has_several_payloads = length_flags & several_payloads_flag;
   header.property_flags = packet.u8();
-  header.length = read_field(packet, length_flags >> 5);
-  read_field(packet, length_flags >> 1);  // sequence
-  header.padding = read_field_or_zero(packet, length_flags >> 3);
+  header.length = read_field(packet, length_flags >> packet_length_type_shift);
+  read_field(packet, length_flags >> sequence_type_shift);
+  header.padding = read_field_or_zero(packet, length_flags >> padding_type_shift);
   header.send_time_ms = packet.u32le();
   packet.skip(2);  // duration
   return packet.ok() ? std::optional(header) : std::nullopt;
@@ -58,7 +67,7 @@ bool Packet::open(Bytes bytes) {
   if (!rest_.ok() || header_.padding > rest_.remaining()) return false;
 
   payloads_left_ = payload_flags & payload_count_mask;
-  payload_length_type_ = payload_flags >> 6;
+  payload_length_type_ = payload_flags >> payload_length_type_shift;
   parse_front();
   return true;
 }
@@ -79,8 +88,8 @@ std::optional<Payload> Packet::parse_payload() {
   const uint8_t stream = rest_.u8();
   payload.stream_number = stream & ~key_frame_flag;
   payload.is_key = stream & key_frame_flag;
-  read_field(rest_, header_.property_flags >> 4);  // object number
-  payload.offset = read_field_or_zero(rest_, header_.property_flags >> 2);
+  read_field(rest_, header_.property_flags >> object_number_type_shift);
+  payload.offset = read_field_or_zero(rest_, header_.property_flags >> offset_type_shift);
   const uint32_t replicated_size = read_field_or_zero(rest_, header_.property_flags);
 
   if (replicated_size == 0) {

@@ -20,20 +20,26 @@ Verdict is_clear(Bytes code, size_t index, uint8_t mask) {
   return (code[index] & mask) == 0;
 }
 
-// ITU-T H.263, 5.1.3 and 5.1.4. MPEG-4's short header is the same without the extended picture type.
+// ITU-T H.263, 5.1.3 and 5.1.4. MPEG-4's short header is the same without the extended picture type. Each
+// mask covers a picture coding type, which is 0 for an intra picture.
 Verdict h263_picture(Bytes code, bool has_extended_type) {
+  constexpr uint8_t coding_type = 0x02;               // PTYPE bit 9
+  constexpr uint8_t type_after_optional_part = 0x1C;  // of PLUSPTYPE, behind OPPTYPE
+  constexpr uint8_t type_without_optional_part = 0x70;
   if (code.size() < 5) return std::nullopt;
   if ((code[3] & 3) != 0b10) return false;
-  if ((code[4] >> 2 & 7) != extended_source_format) return is_clear(code, 4, 0x02);
+  if ((code[4] >> 2 & 7) != extended_source_format) return is_clear(code, 4, coding_type);
   if (!has_extended_type || code.size() < 6) return std::nullopt;
   const int ufep = (code[4] & 3) << 1 | code[5] >> 7;
-  return ufep == 1 ? is_clear(code, 7, 0x1C) : is_clear(code, 5, 0x70);
+  return ufep == 1 ? is_clear(code, 7, type_after_optional_part)
+                   : is_clear(code, 5, type_without_optional_part);
 }
 
 Verdict mpeg4_header(Bytes code) {
   constexpr uint8_t vop_start = 0xB6;
+  constexpr uint8_t vop_coding_type = 0xC0;
   if (code[2] >> 2 == picture_start) return h263_picture(code, false);
-  if (code[2] == 1 && code[3] == vop_start) return is_clear(code, 4, 0xC0);
+  if (code[2] == 1 && code[3] == vop_start) return is_clear(code, 4, vop_coding_type);
   return std::nullopt;
 }
 

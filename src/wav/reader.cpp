@@ -60,12 +60,12 @@ class Reader {
 
     const auto differs = [&](uint32_t code) { return header.u32le() != code && header.ok(); };
     if (differs(fourcc("RIFF"))) return ZWAVD_NOT_WAVE;
-    header.skip(4);
+    header.skip(4);  // the RIFF size
     if (differs(fourcc("WAVE"))) return ZWAVD_NOT_WAVE;
     if (!header.ok()) return ZWAVD_END;
     info.magic = magic;
 
-    header.skip(4);
+    header.skip(4);  // the first chunk's code: it is taken for "fmt "
     const uint32_t format_chunk_size = std::max<uint32_t>(header.u32le(), format_size);
     parse_format(header, info);
     if (!header.ok()) return ZWAVD_END;
