@@ -4,17 +4,16 @@
 
 #include "aac/decoder/tns.h"
 #include "common/fixed_point.h"
+#include "common/four_thirds_power.h"
 #include "common/table_math.h"
 
 namespace vemo::aac {
 namespace {
 
-constexpr int largest_listed = 1024;
 constexpr uint32_t largest_magnitude = 8191;
 
-// k^(4/3), Q11.
-constexpr auto zaacd_tbl_iq = table_math::make_table<largest_listed + 1>(
-    [](int k) { return table_math::to_fixed(table_math::pow(k, 4.0 / 3), power_fraction_bits); });
+using Powers = FourThirdsPower<power_fraction_bits, largest_magnitude>;
+constexpr const auto& zaacd_tbl_iq = Powers::table;  // k^(4/3), Q11
 
 // The same with signs, for the values that nearly all lines have.
 constexpr int small_limit = 256;
@@ -23,17 +22,9 @@ constexpr auto small_powers = table_math::make_table<2 * small_limit>([](int ind
   return value < 0 ? -zaacd_tbl_iq[-value] : zaacd_tbl_iq[value];
 });
 
-// Beyond the table, (8k)^(4/3) = 16 k^(4/3) is interpolated in eighths.
 int32_t any_power(int32_t value) {
   const int magnitude = static_cast<int>(std::min(static_cast<uint32_t>(wrap_abs(value)), largest_magnitude));
-  int32_t power = 0;
-  if (magnitude < largest_listed) {
-    power = zaacd_tbl_iq[magnitude];
-  } else {
-    const int32_t low = 16 * zaacd_tbl_iq[magnitude / 8];
-    const int32_t high = 16 * zaacd_tbl_iq[magnitude / 8 + 1];
-    power = low + magnitude % 8 * (high - low) / 8;
-  }
+  const int32_t power = Powers::of(magnitude);
   return value < 0 ? -power : power;
 }
 

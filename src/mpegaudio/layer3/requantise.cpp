@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
+#include "common/four_thirds_power.h"
 #include "common/kernel.h"
 #include "mpegaudio/arithmetic.h"
 
 namespace vemo::mpegaudio {
 namespace {
 
-constexpr int first_interpolated = 1024;
 constexpr int power_bits = 13;
-
-// x^(4/3), with power_bits fraction bits.
-constexpr auto powers = table_math::make_table<first_interpolated + 3>(
-    [](int x) { return table_math::to_fixed(table_math::pow(x, 4.0 / 3), power_bits); });
+constexpr int largest_magnitude = 15 + (1 << 13) - 1;  // with the most linbits
+using Powers = FourThirdsPower<power_bits, largest_magnitude>;
+constexpr const auto& powers = Powers::table;
 
 constexpr auto quarter_steps =
     table_math::make_table<4>([](int k) { return table_math::to_fixed(table_math::exp2(-k / 4.0), 31); });
@@ -25,13 +24,6 @@ struct Gain {
   int shift;
   int32_t factor;
 };
-
-// Beyond the table, (8 i)^(4/3) = 16 i^(4/3), with straight lines between.
-int32_t power(int magnitude) {
-  if (magnitude < first_interpolated) return powers[magnitude];
-  const int i = magnitude / 8;
-  return powers[i] * 16 + (powers[i + 1] - powers[i]) * 2 * (magnitude % 8);
-}
 
 // `value` has `fraction_bits`.
 int32_t scale(int32_t value, int fraction_bits, Gain gain) {
@@ -45,7 +37,7 @@ int32_t scale(int32_t value, int fraction_bits, Gain gain) {
 }  // namespace
 
 int32_t zmp123d_requant(int magnitude, int exponent) {
-  return scale(power(magnitude), power_bits, Gain(exponent));
+  return scale(Powers::of(magnitude), power_bits, Gain(exponent));
 }
 
 int32_t zmp123d_pow2q(int exponent) { return scale(1, 0, Gain(exponent)); }
