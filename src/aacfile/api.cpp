@@ -40,9 +40,16 @@ int zaacfd_get_fmt(zaacfd_ctx* handle, uint8_t* config, uint32_t size, uint32_t*
   const int rate_index = zaacfd_frequency_index(info.sample_rate);
   store(length, rate_index < 0 ? 0 : config_size);
   if (rate_index < 0) return ZAACFD_FAILED;
+  // AudioSpecificConfig (ISO/IEC 14496-3, 1.6.2.1): 5 bits of object type, 4 of rate index and 4 of channel
+  // configuration, then the three flags of GASpecificConfig, all 0.
+  constexpr int object_type_shift = 11;
+  constexpr int rate_index_shift = 7;
+  constexpr int channels_shift = 3;
   const int object_type = handle->reader.profile() + 1;
-  if (config)
-    store_be(config, static_cast<uint16_t>(object_type << 11 | rate_index << 7 | info.channels << 3));
+  if (config) {
+    store_be(config, static_cast<uint16_t>(object_type << object_type_shift | rate_index << rate_index_shift |
+                                           info.channels << channels_shift));
+  }
   return ZAACFD_OK;
 }
 
