@@ -30,7 +30,10 @@ void add_contents_entry(SeekIndex& index, int64_t time, int64_t position) {
   if (index.add(time, position)) index.set_next_time(time + SeekIndex::interval);
 }
 
-void zmp123fd_parse_xing(ByteReader body, MpegHeader header, AudioExtent& audio, SeekIndex& index) {
+// An Info header describes a constant bit rate, where a time lies at its share of the bytes. Its table of
+// contents would put it up to a 256th of the stream away, and so is not taken.
+void zmp123fd_parse_xing(ByteReader body, MpegHeader header, bool is_vbr, AudioExtent& audio,
+                         SeekIndex& index) {
   enum : uint32_t { has_frame_count = 1, has_byte_count = 2, has_contents = 4 };
   constexpr int contents_size = 100;   // one entry for each hundredth of the duration
   constexpr int contents_scale = 256;  // in which an entry divides the bytes
@@ -39,7 +42,7 @@ void zmp123fd_parse_xing(ByteReader body, MpegHeader header, AudioExtent& audio,
   const uint32_t flags = body.u32be();
   if (flags & has_frame_count) set_frame_count(audio, header, body.u32be());
   if (flags & has_byte_count) set_byte_count(audio, header, body.u32be());
-  if (!(flags & has_contents)) return;
+  if (!(flags & has_contents) || !is_vbr) return;
 
   int percent = 0;
   for (const uint8_t share : body.bytes(contents_size)) {
@@ -74,7 +77,7 @@ bool parse_vbr_header(Bytes bytes, MpegHeader header, AudioExtent& audio, SeekIn
   const size_t offset = xing_offset(header);
   const bool is_xing = has_text(bytes, "Xing", offset);
   if (is_xing || has_text(bytes, "Info", offset)) {
-    zmp123fd_parse_xing(ByteReader(bytes.subspan(offset + signature_size)), header, audio, index);
+    zmp123fd_parse_xing(ByteReader(bytes.subspan(offset + signature_size)), header, is_xing, audio, index);
     return is_xing;
   }
   if (!has_text(bytes, "VBRI", vbri_offset)) return false;

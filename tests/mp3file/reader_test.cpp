@@ -104,8 +104,10 @@ TEST(Mp3Reader, XingAndInfoHeadersGiveTheDurationAndTheIndex) {
     EXPECT_EQ(mp3.info.is_vbr, tag == "Xing");
     EXPECT_EQ(mp3.info.duration, 1000 * frame_ticks);
     EXPECT_EQ(mp3.next().value().bytes, frames(1));
-    EXPECT_EQ(mp3.seek(509 * frame_ticks), 500 * frame_ticks);
-    EXPECT_EQ(next_number(mp3), 750);
+    // A constant bit rate puts every time at its share of the bytes, more finely than a table can.
+    const int expected = tag == "Xing" ? 500 : 509;
+    EXPECT_EQ(mp3.seek(509 * frame_ticks), expected * frame_ticks);
+    EXPECT_EQ(next_number(mp3), tag == "Xing" ? 750 : 509);
   }
 }
 
