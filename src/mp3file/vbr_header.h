@@ -22,8 +22,8 @@ inline int64_t frame_duration(MpegHeader header) {
 }
 
 // `bytes` start with the first frame of `audio`. If that is a Xing, Info or VBRI frame, it is taken out of
-// `audio`, which gets its figures, and the table of contents of a Xing or VBRI frame goes into `index`. Returns
-// whether it declares a variable bit rate.
+// `audio`, which gets its figures, and the table of contents of a Xing or VBRI frame goes into `index`.
+// Returns whether it declares a variable bit rate.
 bool parse_vbr_header(Bytes bytes, MpegHeader header, AudioExtent& audio, SeekIndex& index);
 
 }  // namespace vemo::mp3file
