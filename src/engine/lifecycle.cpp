@@ -193,9 +193,9 @@ void vemo_set_config(vemo_cfg config) {
   global_config.magic = engine_magic;
 }
 
+// Before the first open, and before any vemo_set_config, the record reads as what that open would use: a
+// caller who changes one word of it and sets it back keeps the defaults of the others.
 vemo_cfg vemo_get_config() {
   const std::lock_guard lock(vemo_mutex);
-  vemo_cfg config = global_config;
-  config.magic = engine_magic;
-  return config;
+  return global_config.magic == engine_magic ? global_config : default_config;
 }

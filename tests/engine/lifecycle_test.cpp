@@ -88,6 +88,19 @@ TEST(Lifecycle, RefusalsHaveTheirCodesAndLogLines) {
   EXPECT_EQ(error, VEMO_BAD_HANDLE);
 }
 
+TEST(Config, BeforeAnyOpenItReadsAsTheDefaultsAndOneWordCanBeChanged) {
+  vemo_cfg config = vemo_get_config();
+  EXPECT_EQ(config.magic, 0x56454D4FU);
+  EXPECT_EQ(config.hop_seconds, 0.6F);
+  EXPECT_EQ(config.window_seconds, 1.2F);
+  EXPECT_EQ(config.worker_count, 4);
+
+  config.worker_count = 2;
+  vemo_set_config(config);
+  EXPECT_EQ(analyse_song(small_song()).state, VEMO_STATE_FINISHED);
+  vemo_set_config(vemo_cfg{0, 0.6F, 1.2F, {30, 40, 12, 4}, 4, {4, 4, 4, 4, 4, 4, 4, 4}});
+}
+
 TEST(Config, UnusableValuesAreRefusedAtInit) {
   const struct {
     float hop, window;
