@@ -109,6 +109,15 @@ TEST(Encoder, ExtremeRatesAndSignalsGiveLegalBlocks) {
   }
 }
 
+// Both pairs have passbands above the Nyquist frequency, so the lowered rate is all that could differ.
+TEST(Encoder, LowersABitRateToWhatTheSampleRateCarries) {
+  for (const auto& [asked, carried] : {std::pair{zaace_cfg{320000, 48000, 1}, zaace_cfg{288000, 48000, 1}},
+                                       {zaace_cfg{320000, 8000, 2}, zaace_cfg{96000, 8000, 2}}}) {
+    const Samples source = music(1, 2, asked);
+    EXPECT_EQ(encode_aac(asked, source), encode_aac(carried, source)) << asked.sample_rate;
+  }
+}
+
 TEST(Encoder, SwitchesWindowsAroundAttacks) {
   const auto windows = [](int channels, int32_t height, std::initializer_list<int> frames) {
     Samples source(6 * ZAACE_FRAME_SAMPLES * channels);
