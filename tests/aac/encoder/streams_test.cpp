@@ -131,6 +131,42 @@ TEST(Encoder, SwitchesWindowsAroundAttacks) {
   EXPECT_EQ(windows(1, 80, {2}), "LLLLLLLL");
 }
 
+// A mono block's max_sfb and the codebook of its last section.
+std::pair<int, int> top_band_of(const ByteVector& block) {
+  BitCursor bits(block, 16);
+  const bool is_short = bits.read(2) == 2;
+  bits.skip(1);  // window_shape
+  const int max_sfb = static_cast<int>(bits.read(is_short ? 4 : 6));
+  bits.skip(is_short ? 7 : 1);
+  const int length_bits = is_short ? 3 : 5;
+  const int escape = (1 << length_bits) - 1;
+  int book = -1;
+  for (int bands = 0; bands < max_sfb && !bits.overrun();) {
+    book = static_cast<int>(bits.read(4));
+    for (int length = escape; length == escape; bands += length)
+      length = static_cast<int>(bits.read(length_bits));
+  }
+  return {max_sfb, book};
+}
+
+// A click reaches every line below the passband's edge, which at 64 kbit/s is line 674, in band 41, of long
+// blocks and line 84, in band 11, of short ones. The second click is too soft to switch windows.
+TEST(Encoder, DropsTheBandsAboveTheLastCodedOneFromLongBlocksOnly) {
+  Samples source(8 * ZAACE_FRAME_SAMPLES);
+  source[2 * ZAACE_FRAME_SAMPLES] = 20000;
+  source[5 * ZAACE_FRAME_SAMPLES] = 80;
+  const Blocks blocks = encode_aac({64000, 44100, 1}, source);
+  ASSERT_EQ(windows_of(blocks, 1), "LL<S>LLLLL");
+  for (const size_t silent : {0, 1, 2, 4, 5, 9}) EXPECT_EQ(top_band_of(blocks[silent]), std::pair(49, 0));
+  EXPECT_EQ(top_band_of(blocks[3]), std::pair(14, 0));
+  for (const size_t clicked : {6, 7}) {
+    const auto [max_sfb, book] = top_band_of(blocks[clicked]);
+    EXPECT_LE(max_sfb, 42);
+    EXPECT_GT(max_sfb, 0);
+    EXPECT_NE(book, 0);
+  }
+}
+
 TEST(Encoder, StartsWithASilentBlock) {
   const Samples silence(2 * ZAACE_FRAME_SAMPLES, 0);
   EXPECT_EQ(encode_aac({64000, 44100, 1}, silence)[0], (ByteVector{0x00, 0x00, 0x18, 0x83, 0xF2, 0x1C}));
