@@ -48,5 +48,48 @@ TEST(SbrBandTables, EveryHeaderGivesSoundTablesOrNone) {
   }
 }
 
+// The rates' limits and the band ranges that follow from them.
+TEST(SbrBandTables, RangesAndLimits) {
+  struct Case {
+    const char* what;
+    int rate_index;  // of the output rate
+    BandFields fields;
+    int first;  // kx, or -1 for a header that fails
+    int end;    // kx + M
+    int noise_bands;
+  };
+  // Linear scale, so that the ranges are easy to see: fields start, stop, crossover, 0, alter scale, noise.
+  const Case cases[] = {
+      {"44,100 Hz from the first start and stop", 4, {0, 0, 0, 0, 0, 2}, 8, 23, 3},
+      {"no noise bands per octave give one", 4, {0, 0, 0, 0, 0, 0}, 8, 23, 1},
+      {"three noise bands per octave over 2.6 octaves stop at five", 0, {0, 7, 0, 0, 0, 3}, 5, 31, 5},
+      {"96,000 Hz: three times k0 = 31 is cut to 64, 33 bands", 0, {15, 15, 0, 0, 0, 2}, -1, 0, 0},
+      {"44,100 Hz allows 35 bands", 4, {3, 9, 0, 0, 0, 2}, 12, 47, 4},
+      {"44,100 Hz refuses 36", 4, {2, 9, 0, 0, 0, 2}, -1, 0, 0},
+      {"48,000 Hz allows 32 bands", 3, {1, 8, 0, 0, 0, 2}, 9, 41, 4},
+      {"48,000 Hz refuses 34", 3, {0, 8, 0, 0, 0, 2}, -1, 0, 0},
+      {"32,000 Hz allows 48 bands", 5, {0, 11, 0, 0, 0, 2}, 10, 58, 5},
+      {"32,000 Hz refuses 51", 5, {0, 12, 0, 0, 0, 2}, -1, 0, 0},
+      {"12,000 Hz has no SBR", 9, {0, 0, 0, 0, 0, 2}, -1, 0, 0},
+      {"the crossover may not reach the last master band", 0, {0, 0, 4, 0, 1, 2}, -1, 0, 0},
+      {"pairs of bands: the crossover counts pairs", 0, {0, 0, 3, 0, 1, 2}, 11, 13, 1},
+      // Six pairs would overshoot 10 bands: the first two narrow, and the table still ends at k2.
+      {"pairs of bands that overshoot narrow from the bottom", 0, {0, 1, 2, 0, 1, 2}, 7, 15, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto tables = derive_band_tables(c.rate_index, c.fields, 0);
+    ASSERT_EQ(tables.has_value(), c.first >= 0);
+    if (!tables) continue;
+    EXPECT_EQ(tables->high.first(), c.first);
+    EXPECT_EQ(tables->high.end(), c.end);
+    EXPECT_EQ(tables->noise.count, c.noise_bands);
+    // Without limiter bands, one covers the whole range.
+    EXPECT_EQ(tables->limiter.count, 1);
+    EXPECT_EQ(tables->limiter.first(), c.first);
+    EXPECT_EQ(tables->limiter.end(), c.end);
+  }
+}
+
 }  // namespace
 }  // namespace vemo::aac::sbr
