@@ -118,6 +118,48 @@ TEST(HeAac, StereoEnvelopesMatchFfmpeg) {
   expect_like_ffmpeg(blocks, 1, 2);
 }
 
+// ps_data() as above in one envelope, with the extension entries given; they are sized to leave no
+// room for another.
+PutBits ps_data_with(const BitBuilder& entries) {
+  return [=](BitBuilder& bits) {
+    put_binary(bits, "10  1 1001 1001 1  0 01");
+    for (const auto* code : {&aac::ps::f_iid_default, &aac::ps::f_icc}) {
+      bits.flag(false);
+      for (int band = 0; band < 20; ++band) put_delta(bits, *code, band % 2 ? -2 : 2);
+    }
+    bits.put(static_cast<int64_t>((entries.size() + 7) / 8), 4).append(entries);
+  };
+}
+
+// The entry of id 0: phases in 11 bands, and the reserved bit.
+BitBuilder& put_phases(BitBuilder& bits) {
+  put_binary(bits, "00 1");
+  for (const auto* code : {&aac::ps::f_ipd, &aac::ps::f_opd}) {
+    bits.flag(false);
+    for (int band = 0; band < 11; ++band) put_delta(bits, *code, band % 3 + 1);
+  }
+  return bits.flag(false);
+}
+
+TEST(HeAac, OtherStereoExtensionsAreSteppedOver) {
+  const auto decode = [](const BitBuilder& entries) {
+    EXPECT_LT(entries.size(), 15 * 8);  // the size needs no escape
+    SbrWriter writer;
+    const PutBits extension = ps_data_with(entries);
+    return AacDecoder(config_of(ZAACD_SBR_AND_PS))
+        .decode_all({writer.block({.header = plain_header, .extension = extension}),
+                     writer.block({.extension = extension})});
+  };
+  BitBuilder phases;
+  const Samples expected = decode(put_phases(phases));
+  BitBuilder none;
+  EXPECT_FALSE(decode(none.put(0, 3)) == expected);  // id 0 without phases
+  for (const int id : {1, 2, 3}) {
+    BitBuilder later;
+    EXPECT_TRUE(decode(put_phases(later.put(id, 2))) == expected) << id;
+  }
+}
+
 TEST(HeAac, ModesDecideRateAndChannels) {
   struct Case {
     uint32_t sbr_mode;
