@@ -158,7 +158,7 @@ bool build_patches(const Bands& master, int goal, BandTables& tables) {
   return true;
 }
 
-Bands limiter_bands(const BandTables& tables, int density) {
+Bands limiter_table(const BandTables& tables, int density) {
   const Bands& low = tables.low;
   if (density == 0) return select_edges(low, 1, [&](int i) { return i * low.count; });
 
@@ -204,8 +204,12 @@ std::optional<BandTables> derive_band_tables(int rate_index, const BandFields& f
       select_edges(tables.high, count - count / 2, [&](int i) { return std::max(2 * i - count % 2, 0); });
   tables.noise = noise_bands(tables.low, k2, fields.noise_bands);
   if (!build_patches(master, limits.patch_goal, tables)) return {};
-  tables.limiter = limiter_bands(tables, limiter_density);
+  derive_limiter_bands(limiter_density, tables);
   return tables;
+}
+
+void derive_limiter_bands(int limiter_density, BandTables& tables) {
+  tables.limiter = limiter_table(tables, limiter_density);
 }
 
 }  // namespace vemo::aac::sbr

@@ -57,4 +57,7 @@ struct BandTables {
 // `rate_index` is that of the output rate. Nothing if the standard forbids the combination.
 std::optional<BandTables> derive_band_tables(int rate_index, const BandFields& fields, int limiter_density);
 
+// Replaces the limiter bands of derived tables, for a header that changes nothing else of them.
+void derive_limiter_bands(int limiter_density, BandTables& tables);
+
 }  // namespace vemo::aac::sbr

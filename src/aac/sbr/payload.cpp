@@ -116,8 +116,13 @@ bool zaacd_sbr_extension_data(const Payload& payload, BitCursor& bits, zaacd_sbr
   if (bits.flag()) {
     const Header header = read_header(bits);
     is_reset = !element.has_header || header.bands != element.header.bands;
+    const bool has_new_limiter = header.limiter_bands != element.header.limiter_bands;
     element.header = header;
-    if (is_reset && !reset_element(element, payload.rate_index)) return false;
+    if (is_reset) {
+      if (!reset_element(element, payload.rate_index)) return false;
+    } else if (has_new_limiter) {
+      derive_limiter_bands(header.limiter_bands, element.tables);
+    }
   }
   const auto channels = std::span(frame.channels).subspan(payload.slot, payload.is_pair ? 2 : 1);
   const bool has_data =

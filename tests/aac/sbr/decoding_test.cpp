@@ -78,6 +78,20 @@ TEST(HeAac, HeadersAndGridsMatchFfmpeg) {
   }
 }
 
+TEST(HeAac, LimiterBandsFollowTheirHeader) {
+  for (const int channels : {1, 2}) {
+    SbrWriter writer(channels);
+    Blocks blocks;
+    for (const uint8_t limiter_bands : {2, 0, 3, 1}) {
+      Header header = plain_header;
+      header.limiter_bands = limiter_bands;
+      header.limiter_gains = 0;
+      for (const GridSpec& grid : grids) blocks.push_back(writer.block({.header = header, .grid = grid}));
+    }
+    expect_like_ffmpeg(blocks, channels);
+  }
+}
+
 TEST(HeAac, EachElementOfSurroundHasItsOwnHeader) {
   SbrWriter centre;
   SbrWriter front(2);
