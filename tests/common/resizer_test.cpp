@@ -60,6 +60,20 @@ TEST(Resizer, InterpolatesInEighths) {
   EXPECT_EQ(resize(grey, ramp, {20, 2}, {2, 1}), (ByteVector{0, 32}));
 }
 
+TEST(Resizer, StrongerReductionsSampleSparser) {
+  const struct {
+    int source, destination, shift;
+  } cases[] = {{100, 50, 0},  {299, 100, 0},  {300, 100, 1},  {499, 100, 1},  {500, 100, 2}, {899, 100, 2},
+               {900, 100, 3}, {1000, 100, 3}, {1699, 100, 3}, {1700, 100, 4}, {4000, 10, 4}, {50, 100, 0}};
+  for (const auto& c : cases) {
+    const Axis axis(c.source, c.destination);
+    EXPECT_EQ(axis.shift, c.shift) << c.source << " to " << c.destination;
+    EXPECT_EQ(axis.step, (int64_t{(c.source - 1) >> c.shift} << 18) / c.destination) << c.source;
+    // The last output pixel and its right or lower neighbour stay inside the source.
+    EXPECT_LT(axis.after(c.destination - 1), c.source) << c.source << " to " << c.destination;
+  }
+}
+
 TEST(Resizer, LineModeEqualsWholePictureMode) {
   std::mt19937 random(1);
   for (const Format format : {grey, rgb, rgb_to_565, rgb565, rgba}) {
