@@ -1,4 +1,4 @@
-borrow mpegaudio
+slice mpegaudio 8192
 for rate in 8000 22050 44100; do
   encode 0.3 -ar $rate -write_xing 0 -id3v2_version 0 layer3-$rate.mp3
 done
