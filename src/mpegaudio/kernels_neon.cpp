@@ -1,5 +1,6 @@
 #include <arm_neon.h>
 
+#include "common/neon_points.h"
 #include "mpegaudio/dct32.h"
 #include "mpegaudio/kernels.h"
 #include "mpegaudio/layer3/alias.h"
@@ -26,8 +27,8 @@ struct Quad {
   }
 
   VEMO_INLINE Quad half() const { return {vshrq_n_s32(value, 1)}; }
-  VEMO_INLINE Quad wrapping_add(Quad other) const { return {vaddq_s32(value, other.value)}; }
-  VEMO_INLINE Quad wrapping_sub(Quad other) const { return {vsubq_s32(value, other.value)}; }
+  VEMO_INLINE Quad wrapping_add(Quad other) const { return {wrap_add(value, other.value)}; }
+  VEMO_INLINE Quad wrapping_sub(Quad other) const { return {wrap_sub(value, other.value)}; }
   VEMO_INLINE Quad wrapping_shift_left(int count) const { return {value << count}; }
 
   VEMO_INLINE Quad reversed() const {

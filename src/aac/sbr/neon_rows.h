@@ -13,10 +13,10 @@ struct Lanes {
   Lanes(int32x4_t initial) : value(initial) {}
   Lanes(int32_t each) : value(vdupq_n_s32(each)) {}
 
-  friend Lanes operator+(Lanes a, Lanes b) { return vaddq_s32(a.value, b.value); }
-  friend Lanes operator-(Lanes a, Lanes b) { return vsubq_s32(a.value, b.value); }
+  friend Lanes operator+(Lanes a, Lanes b) { return vemo::wrap_add(a.value, b.value); }
+  friend Lanes operator-(Lanes a, Lanes b) { return vemo::wrap_sub(a.value, b.value); }
   friend Lanes high_product(Lanes a, Lanes b) { return aac::neon::mul_high(a.value, b.value); }
-  Lanes operator-() const { return vnegq_s32(value); }
+  Lanes operator-() const { return vemo::wrap_neg(value); }
   Lanes operator<<(int count) const { return value << count; }
   Lanes operator>>(int count) const { return value >> count; }
 };

@@ -18,15 +18,15 @@ VEMO_INLINE int32x4_t product(int32x4_t value, int32x4_t factor) {
 
 // The twiddle has the cosines for its real parts and the sines for its imaginary ones.
 VEMO_INLINE Complex4 rotate(Complex4 value, Complex4 twiddle) {
-  return {vsubq_s32(product(value.re, twiddle.re), product(value.im, vnegq_s32(twiddle.im))),
-          vsubq_s32(product(value.im, twiddle.re), product(value.re, twiddle.im))};
+  return {wrap_sub(product(value.re, twiddle.re), product(value.im, vnegq_s32(twiddle.im))),
+          wrap_sub(product(value.im, twiddle.re), product(value.re, twiddle.im))};
 }
 
 VEMO_INLINE void wrapping_butterfly(int32_t* re, int half, int points, Complex4 twiddle) {
   const Complex4 a = load_points(re, points);
   const Complex4 b = load_points(re + half, points);
-  store_points(re, points, {vaddq_s32(a.re, b.re), vaddq_s32(a.im, b.im)});
-  store_points(re + half, points, rotate({vsubq_s32(a.re, b.re), vsubq_s32(a.im, b.im)}, twiddle));
+  store_points(re, points, {wrap_add(a.re, b.re), wrap_add(a.im, b.im)});
+  store_points(re + half, points, rotate({wrap_sub(a.re, b.re), wrap_sub(a.im, b.im)}, twiddle));
 }
 
 }  // namespace
@@ -81,8 +81,8 @@ void zvorbisd_imdct_step8(const int32_t* z, int32_t* block, int points) {
   const int32_t* const im = z + points;
   for (int k = 0; k < points / 2; k += 4) {
     const Complex4 front = load_points(z + k, points);
-    vst2q_s32(block + 2 * k, (int32x4x2_t{vnegq_s32(front.im), load_backwards(z + points - k)}));
-    vst2q_s32(block + points + 2 * k, (int32x4x2_t{vnegq_s32(front.re), load_backwards(im + points - k)}));
+    vst2q_s32(block + 2 * k, (int32x4x2_t{wrap_neg(front.im), load_backwards(z + points - k)}));
+    vst2q_s32(block + points + 2 * k, (int32x4x2_t{wrap_neg(front.re), load_backwards(im + points - k)}));
   }
 }
 
@@ -92,7 +92,7 @@ void zvorbisd_crosslap1(int32_t* middle, const int32_t* tail, const int32_t* hea
   const auto overlap = [&](int i) {
     const int32x4_t fading = product(vld1q_s32(tail + i), vld1q_s32(window + i));
     const int32x4_t minus_rising = product(vld1q_s32(head + i), vnegq_s32(load_backwards(window - i)));
-    vst1q_s32(middle - 4 - i, reversed(vsubq_s32(fading, minus_rising)));
+    vst1q_s32(middle - 4 - i, reversed(wrap_sub(fading, minus_rising)));
   };
   for (int i = 0; i < count; i += 8) {
     overlap(i);
@@ -106,7 +106,7 @@ void zvorbisd_crosslap2(int32_t* middle, const int32_t* tail, const int32_t* hea
   const auto overlap = [&](int i) {
     const int32x4_t fading = product(vld1q_s32(tail + i), load_backwards(window - i));
     const int32x4_t rising = product(vld1q_s32(head + i), vld1q_s32(window + i));
-    vst1q_s32(middle + i, vsubq_s32(fading, rising));
+    vst1q_s32(middle + i, wrap_sub(fading, rising));
   };
   for (int i = 0; i < count; i += 8) {
     overlap(i);

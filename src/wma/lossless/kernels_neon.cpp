@@ -6,9 +6,11 @@
 namespace vemo::wma::lossless::neon {
 namespace {
 
+// In unsigned lanes, which wrap as the portable sums do: a signed vector sum that overflows is undefined.
 VEMO_INLINE int32_t sum_of_lanes(int32x4_t sums) {
-  const int32x2_t pair = vadd_s32(vget_low_s32(sums), vget_high_s32(sums));
-  return vget_lane_s32(vpadd_s32(pair, pair), 0);
+  const uint32x4_t lanes = vreinterpretq_u32_s32(sums);
+  const uint32x2_t pair = vadd_u32(vget_low_u32(lanes), vget_high_u32(lanes));
+  return static_cast<int32_t>(vget_lane_u32(vpadd_u32(pair, pair), 0));
 }
 
 // Each adds the products of eight coefficients and as many entries of a history.
