@@ -145,11 +145,11 @@ void zaacd_post_fft(int n, int shift, const int32_t* points, int32_t* output) {
   for (int k = 0, mirror = count - 4; k < mirror; k += 4, mirror -= 4) {
     const Complex4 low = rotate(load_points(points + k, count), cos + k, sin + k, shifts);
     const Complex4 high = rotate(load_points(points + mirror, count), cos + mirror, sin + mirror, shifts);
-    const int32x4_t low_re = vnegq_s32(low.re);
+    const int32x4_t low_re = wrap_neg(low.re);
     store_alternating(output + 3 * count + 2 * k, low_re, reversed(high.im));
     store_alternating(output + count + 2 * mirror, high.im, reversed(low_re));
-    store_alternating(output + count + 2 * k, low.im, reversed(vnegq_s32(high.re)));
-    store_alternating(output + 2 * mirror - count, high.re, reversed(vnegq_s32(low.im)));
+    store_alternating(output + count + 2 * k, low.im, reversed(wrap_neg(high.re)));
+    store_alternating(output + 2 * mirror - count, high.re, reversed(wrap_neg(low.im)));
   }
 }
 
