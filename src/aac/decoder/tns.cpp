@@ -27,7 +27,7 @@ constexpr std::array reflection_tables = {reflection_table(3), reflection_table(
 enum class Filtering : uint8_t { all_pole, all_zero };
 
 template <Filtering Kind>
-void filter_lines(const TnsFilter& filter, int32_t* lines, int count) {
+VEMO_CLONED void filter_lines(const TnsFilter& filter, int32_t* lines, int count) {
   const TnsCoefficients a = zaacd_tns_coef(filter);
   const int order = filter.order;
   std::array<int32_t, TnsFilter::max_order + frame_length> history;

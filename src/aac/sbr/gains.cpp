@@ -129,8 +129,8 @@ Scaled boost_of(std::span<const Band> bands, Scaled wanted, int fraction_bits, b
 
 }  // namespace
 
-Levels calculate_levels(const ChannelData& data, int envelope, const SinusoidFlags& sinusoids,
-                        bool is_transient, const QmfMatrix& matrix) {
+VEMO_CLONED Levels calculate_levels(const ChannelData& data, int envelope, const SinusoidFlags& sinusoids,
+                                    bool is_transient, const QmfMatrix& matrix) {
   const BandTables& tables = data.element->tables;
   BandEnergies energies;
   estimate_energies(data, envelope, matrix, energies);
