@@ -195,6 +195,14 @@ struct LanesOn {
     return transposed_halves(rows);
   }
 
+  // As load_columns, for rows that lie anywhere: the four values of each begin `offset` into it.
+  VEMO_INLINE static Columns load_columns(const std::array<const int32_t*, lane_count>& rows, int offset) {
+    Columns halves;
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) halves[i] = load_halves(rows[i] + offset, rows[i + 4] + offset);
+    return transposed_halves(halves);
+  }
+
   VEMO_INLINE static void store_columns(const Columns& columns, int32_t* block, int stride) {
     const Columns rows = transposed_halves(columns);
 #pragma GCC unroll 4

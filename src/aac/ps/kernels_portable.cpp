@@ -104,15 +104,19 @@ void zaacd_decor_sum(int subbands, const AllPassFilter& filter, LinkBuffers& buf
 }
 
 void apply_gains(int subbands, const uint8_t* band_of, const BandPowers& gains, SubbandSlot* rows) {
+  // Four slots of the gains of a block of sub-bands are transposed into a register for each slot.
+  static_assert(frame_slots % 4 == 0);
   with_lanes([&]<Lanes L>(L) {
-    for (int slot = 0; slot < frame_slots; ++slot) {
-      std::array<int32_t, max_subbands> gain;
-      for (int i = 0; i < subbands; ++i) gain[i] = gains[band_of[i]][slot];
-      in_blocks(0, subbands, [&]<int Width>(int i) {
-        const L g = L::template load<Width>(&gain[i]);
-        store<Width>(times(load<L, Width>(rows[slot], i), g), rows[slot], i);
-      });
-    }
+    in_blocks(0, subbands, [&]<int Width>(int i) {
+      std::array<const int32_t*, lane_count> gains_of;
+      for (int lane = 0; lane < lane_count; ++lane) gains_of[lane] = gains[band_of[i + lane % Width]].data();
+      for (int slot = 0; slot < frame_slots; slot += 4) {
+        const auto by_slot = L::load_columns(gains_of, slot);
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j)
+          store<Width>(times(load<L, Width>(rows[slot + j], i), by_slot[j]), rows[slot + j], i);
+      }
+    });
   });
 }
 
