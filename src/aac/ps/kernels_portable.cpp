@@ -17,13 +17,19 @@ VEMO_INLINE Complex8<L> mix(const Complex8<L>& mono, const H& mono_weight, const
   return (times(mono, mono_weight) + times(decorrelated, decorrelated_weight)) << 4;
 }
 
-int32_t square(int32_t part) {
-  const uint32_t rounded = (static_cast<uint32_t>(wrap_abs(part)) + (1 << (power_shift - 1))) >> power_shift;
-  const int32_t root = std::min(static_cast<int32_t>(rounded), max_power_root);
-  return root * root;
+// The absolute value is halved first, so that the arithmetic shift of a lane acts as a logical one; the
+// rounding bit is the same.
+template <Lanes L>
+VEMO_INLINE L square(const L& part) {
+  const L halved = (wrap_abs(part) >> 1) & L::all(INT32_MAX);
+  const L root = min((halved + L::all(1 << (power_shift - 2))) >> (power_shift - 1), L::all(max_power_root));
+  return mul_wide(root, root).template narrowed<0>();
 }
 
-int32_t add_powers(int32_t a, int32_t b) { return std::min(a, INT32_MAX - b) + b; }
+template <Lanes L>
+VEMO_INLINE L add_powers(const L& a, const L& b) {
+  return min(a, L::all(INT32_MAX) - b) + b;
+}
 
 // Moves the matrices of a block of sub-bands one step on and mixes it in place. Real matrices have no
 // imaginary parts.
@@ -66,19 +72,29 @@ VEMO_CLONED void zaacd_taf_12(const HybridInput& input, SubbandSlot* output) {
   }
 }
 
-VEMO_CLONED void zaacd_calc_pow(int subbands, const uint8_t* band_of, const SubbandSlot* input,
-                                BandPowers& powers) {
-  std::array<std::array<int32_t, frame_slots>, max_subbands> own;
-  for (int slot = 0; slot < frame_slots; ++slot) {
-    std::array<int32_t, max_subbands> row;
-    for (int i = 0; i < subbands; ++i)
-      row[i] = add_powers(square(input[slot].re[i]), square(input[slot].im[i]));
-    for (int i = 0; i < subbands; ++i) own[i][slot] = row[i];
-  }
-  for (int i = 0; i < subbands; ++i) {
-    auto& band = powers[band_of[i]];
-    for (int slot = 0; slot < frame_slots; ++slot) band[slot] = add_powers(band[slot], own[i][slot]);
-  }
+void zaacd_calc_pow(int subbands, const uint8_t* band_of, const SubbandSlot* input, BandPowers& powers) {
+  // By sub-band. The block at the end may fill four rows more.
+  std::array<std::array<int32_t, frame_slots>, max_subbands + lane_count / 2> own;
+  static_assert(frame_slots % lane_count == 0);
+  with_lanes([&]<Lanes L>(L) {
+    for (int slot = 0; slot < frame_slots; slot += 4) {
+      in_blocks(0, subbands, [&]<int Width>(int i) {
+        typename L::Columns by_slot;
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+          const SubbandSlot& row = input[slot + j];
+          by_slot[j] = add_powers(square(L::template load<Width>(&row.re[i])),
+                                  square(L::template load<Width>(&row.im[i])));
+        }
+        L::store_columns(by_slot, &own[i][slot], frame_slots);
+      });
+    }
+    for (int i = 0; i < subbands; ++i) {
+      int32_t* band = powers[band_of[i]].data();
+      for (int slot = 0; slot < frame_slots; slot += lane_count)
+        add_powers(L::load(band + slot), L::load(&own[i][slot])).store(band + slot);
+    }
+  });
 }
 
 void zaacd_decor_sum(int subbands, const AllPassFilter& filter, LinkBuffers& buffers,
