@@ -110,6 +110,9 @@ struct LanesOn {
     return {Signed(Unsigned(value) - Unsigned(b.value))};
   }
   VEMO_INLINE LanesOn operator-() const { return {Signed(-Unsigned(value))}; }
+  VEMO_INLINE friend LanesOn wrap_mul(const LanesOn& a, const LanesOn& b) {
+    return {Signed(Unsigned(a.value) * Unsigned(b.value))};
+  }
   VEMO_INLINE LanesOn operator&(const LanesOn& b) const { return {value & b.value}; }
   VEMO_INLINE LanesOn operator|(const LanesOn& b) const { return {value | b.value}; }
   VEMO_INLINE LanesOn operator^(const LanesOn& b) const { return {value ^ b.value}; }

@@ -23,7 +23,7 @@ template <Lanes L>
 VEMO_INLINE L square(const L& part) {
   const L halved = (wrap_abs(part) >> 1) & L::all(INT32_MAX);
   const L root = min((halved + L::all(1 << (power_shift - 2))) >> (power_shift - 1), L::all(max_power_root));
-  return mul_wide(root, root).template narrowed<0>();
+  return wrap_mul(root, root);
 }
 
 template <Lanes L>
