@@ -228,6 +228,35 @@ TEST(Handles, AreChecked) {
   EXPECT_EQ(file.open_handles, 0);
 }
 
+TEST(Handles, MissingArgumentsAreRefused) {
+  const MemoryFile bytes(AsfFile{audio_stream(), {packet({.data = "a"})}}.bytes());
+  zwmfd_file_info info{};
+  int32_t error = 0;
+  EXPECT_EQ(zwmfd_create(nullptr, nullptr, &info, &error), nullptr);
+  EXPECT_EQ(error, ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfd_create(bytes.table(), nullptr, nullptr, &error), nullptr);
+  EXPECT_EQ(error, ZWMF_BAD_ARGUMENT);
+
+  StreamReader stream(bytes.table());
+  int64_t time = 0;
+  uint8_t buffer[8];
+  EXPECT_EQ(zwmfd_get_info_aud(stream.demuxer.handle.get(), 0, nullptr), ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfds_get_info_aud(stream.handle, nullptr), ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfds_get_frm(stream.handle, buffer, sizeof buffer, nullptr, &time, &time, nullptr),
+            ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfds_seek(stream.handle, &time, nullptr, ZWMF_SEEK_TIME), ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfds_seek(stream.handle, nullptr, &time, ZWMF_SEEK_CLOSEST_KEY), ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(stream.rest(), (Objects{{0, {'a'}}}));  // none of them moved the stream
+
+  zwmf_guid guid{};
+  zwmf_get_guid(&guid, ZWMF_GUID_DATA);
+  zwmf_get_guid(nullptr, ZWMF_GUID_DATA);
+  zwmf_get_guid(&guid, nullptr);
+  EXPECT_EQ(zwmf_cmp_guid(&guid, &guid), 1);
+  EXPECT_EQ(zwmf_cmp_guid(&guid, nullptr), 0);
+  EXPECT_EQ(zwmf_cmp_guid(nullptr, &guid), 0);
+}
+
 TEST(Handles, SurviveEveryFailedAllocation) {
   const MemoryFile file(
       AsfFile{protected_audio().append(tagged()).append(header_extension(Extended().bytes())),

@@ -88,16 +88,14 @@ TEST(RealFiles, ObjectsOfOtherMuxersEqualThoseOfFfmpeg) {
   }
 }
 
-TEST(RealFiles, DamagedOnesAreRefusedOrEndWithAShortRead) {
+TEST(RealFiles, DamagedOnesAreRefusedOrEndWhereTheFileEnds) {
   REQUIRE_VECTORS();
   for (const std::string name :
        {"bad-object-size-0", "bad-object-size", "bad-zero-fields", "bad-header-size", "broadcast"}) {
     EXPECT_EQ(Demuxer(DiskFile(vector_path("asf/" + name + ".wma")).table()).error, ZWMF_MALFORMED) << name;
   }
-  const DiskFile cut(vector_path("asf/bad-truncated.wma"));
-  StreamReader stream(cut.table());
-  EXPECT_EQ(stream.rest().size(), 4U);
-  EXPECT_EQ(stream.result, ZWMF_READ_FAILED);
+  // Four whole objects, then what the file holds of the fifth.
+  expect_objects(vector_path("asf/bad-truncated.wma"), 0, "a:0", 5);
 }
 
 TEST(RealFiles, APipedFileOpensWithoutPackets) {
