@@ -10,16 +10,17 @@
 typedef struct zwmfd_ctx zwmfd_ctx;
 typedef struct zwmfds_ctx zwmfds_ctx;
 
+/* Results. */
 enum {
-  ZWMF_OK = 0,
+  ZWMF_OK = 0,            /* done */
   ZWMF_END = 1,           /* no further object */
   ZWMF_FAILED = -1,       /* the stream is not open, or the seek is not possible */
   ZWMF_NO_INDEX = -2,     /* also: a seek found no key object within its limits */
-  ZWMF_READ_FAILED = -3,  /* the file cannot be opened, or ends inside a packet */
+  ZWMF_READ_FAILED = -3,  /* the file cannot be opened or read */
   ZWMF_MALFORMED = -4,    /* not ASF, or a corrupt header or packet */
   ZWMF_BAD_ARGUMENT = -5, /* a handle, an index, a missing argument or the wrong kind of stream */
   ZWMF_TOO_SMALL = -6,    /* the caller's buffer */
-  ZWMF_NO_MEMORY = -7
+  ZWMF_NO_MEMORY = -7     /* an allocation failed */
 };
 
 enum {
@@ -56,7 +57,13 @@ typedef struct zwmfd_protection_info {
   zwmfd_bytes system_data;
 } zwmfd_protection_info;
 
-/* What the pointers lead to belongs to the demuxer. */
+/* What the pointers lead to belongs to the demuxer.
+ *
+ * Streams are indexed in the order in which the header describes them. That includes a stream whose Stream
+ * Properties Object lies inside its Extended Stream Properties Object, where a file that offers one programme
+ * at several bit rates hides all but one of them from older readers; which streams exclude each other is not
+ * read. The first audio stream in this order is the one that the engine analyses and that vemo-decode
+ * decodes. */
 typedef struct zwmfd_file_info {
   int32_t stream_count;
   int32_t video_count;

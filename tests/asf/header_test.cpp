@@ -144,17 +144,20 @@ TEST(Header, ExtendedPropertiesFindTheirStreamByNumber) {
           .append(audio_stream(3))
           .append(video_stream(4))
           .append(stream_properties(ZWMF_GUID_MEDIA_COMMAND, 5, {})));
-  ASSERT_EQ(file.info.stream_count, 5);
-  EXPECT_EQ(file.info.kind[4], uint32_t{ZWMF_STREAM_COMMAND});
+  // Stream 9 is known only from the Stream Properties inside its extension, which come first.
+  ASSERT_EQ(file.info.stream_count, 6);
+  EXPECT_EQ(file.info.audio_count, 4);
+  EXPECT_EQ(file.info.kind[5], uint32_t{ZWMF_STREAM_COMMAND});
+  EXPECT_EQ(std::tuple(file.audio(0).buffer_size, file.audio(0).sample_rate), std::tuple(400U, 44100U));
 
-  const zwmfds_aud_info first = file.audio(0);
+  const zwmfds_aud_info first = file.audio(1);
   EXPECT_EQ(first.buffer_size, 640U);
   EXPECT_EQ(text_of({first.name, first.name_length}), "a\0"sv);
   EXPECT_EQ(first.language, fourcc("eng\0"));
-  EXPECT_EQ(file.audio(1).language, fourcc("und\0"));
-  EXPECT_EQ(file.audio(2).language, fourcc("zul\0"));  // an index beyond the list
+  EXPECT_EQ(file.audio(2).language, fourcc("und\0"));
+  EXPECT_EQ(file.audio(3).language, fourcc("zul\0"));  // an index beyond the list
   zwmfd_vid_info video;
-  ASSERT_EQ(zwmfd_get_info_vid(file.handle.get(), 3, &video), ZWMF_OK);
+  ASSERT_EQ(zwmfd_get_info_vid(file.handle.get(), 4, &video), ZWMF_OK);
   EXPECT_EQ(std::tuple(video.frames_per_second, video.bytes_per_second), std::tuple(30U, 10'000U));
 }
 

@@ -53,6 +53,14 @@ TEST(WmaPipeline, LosesNoSamples) {
   EXPECT_EQ(samples_through_a_worker(vector_path("wild/wma-lossless-one-packet.wma")), 26624);
 }
 
+TEST(WmaPipeline, TakesTheFirstAudioStreamOfTheHeader) {
+  REQUIRE_VECTORS();
+  // Two bit rates of one programme: the first is described inside its Extended Stream Properties.
+  const std::string path = vector_path("wild/wma-two-bit-rates.wma");
+  EXPECT_EQ(open_song(path)->sample_rate, 16000);
+  EXPECT_EQ(samples_through_a_worker(path), 16384);
+}
+
 TEST(WmaPipeline, APayloadMayHoldMoreThanTheRing) {
   // Packets of one byte, each a silent frame of 512 samples, which ffmpeg copies into payloads of 4096.
   constexpr int packets = 8192;
