@@ -6,15 +6,21 @@
 
 typedef struct zwmad_ctx zwmad_ctx;
 
+/* Results. ZWMAD_FRAME_FAILED, ZWMAD_OUT_OF_RANGE and ZWMAD_STOPPED last until zwmad_reset. */
 enum {
   ZWMAD_OK = 0,
-  ZWMAD_FRAME_FAILED = 1, /* this and the next two last until zwmad_reset */
-  ZWMAD_OUT_OF_RANGE = 20,
-  ZWMAD_STOPPED = 6, /* an earlier call failed */
-  ZWMAD_NOT_READY = 2,
-  ZWMAD_NO_MEMORY = -2,
-  ZWMAD_BAD_ARGUMENT = -4,
-  ZWMAD_NO_OPERATION = -8
+  ZWMAD_FRAME_FAILED = 1,  /* a frame could not be decoded */
+  ZWMAD_OUT_OF_RANGE = 20, /* a frame asked for a value beyond the decoder's tables */
+  ZWMAD_STOPPED = 6,       /* an earlier call failed */
+  ZWMAD_NOT_READY = 2,     /* the handle has no decoder behind it */
+  ZWMAD_NO_MEMORY = -2,    /* an allocation failed */
+  ZWMAD_BAD_ARGUMENT = -4, /* a null or foreign handle, a missing pointer or too long an input */
+  ZWMAD_NO_OPERATION = -8, /* the handle cannot decode */
+  /* Status words of the decoder's layers, which zwmad_create gives in `error` and zwmad_decode and
+   * zwmad_reset return; each is the 32-bit word in its comment. */
+  ZWMAD_UNSUPPORTED = -0x7FFC0000,      /* 0x80040000: options or a channel layout that the decoder lacks */
+  ZWMAD_INVALID_ARGUMENT = -0x7FF8FFA9, /* 0x80070057: a channel layout that contradicts itself */
+  ZWMAD_FAILED = -0x7FFFBFFB            /* 0x80004005: any other failure of a layer */
 };
 
 enum {
