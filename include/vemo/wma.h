@@ -8,9 +8,9 @@ typedef struct zwmad_ctx zwmad_ctx;
 
 /* Results. ZWMAD_FRAME_FAILED, ZWMAD_OUT_OF_RANGE and ZWMAD_STOPPED last until zwmad_reset. */
 enum {
-  ZWMAD_OK = 0,
+  ZWMAD_OK = 0,            /* done */
   ZWMAD_FRAME_FAILED = 1,  /* a frame could not be decoded */
-  ZWMAD_OUT_OF_RANGE = 20, /* a frame asked for a value beyond the decoder's tables */
+  ZWMAD_OUT_OF_RANGE = 20, /* a frame's parameters lie outside what the decoder can work with */
   ZWMAD_STOPPED = 6,       /* an earlier call failed */
   ZWMAD_NOT_READY = 2,     /* the handle has no decoder behind it */
   ZWMAD_NO_MEMORY = -2,    /* an allocation failed */
@@ -80,7 +80,8 @@ VEMO_API int zwma_init(void);
 VEMO_API void zwma_deinit(void);
 
 /* Null for a descriptor outside the limits above, with `error` untouched. Otherwise `error`, which may be
- * null, gets 0, ZWMAD_NO_MEMORY, or another negative code for a stream that cannot be decoded. */
+ * null, gets 0, ZWMAD_NO_MEMORY, or for a stream that cannot be decoded ZWMAD_UNSUPPORTED,
+ * ZWMAD_INVALID_ARGUMENT or ZWMAD_FAILED. */
 VEMO_API zwmad_ctx* zwmad_create(const zwmad_initdsc* descriptor, int32_t* error);
 
 /* Ignores null and foreign handles. */
