@@ -114,6 +114,24 @@ TEST(Config, UnusableValuesAreRefusedAtInit) {
   }
 }
 
+TEST(Config, WorkersLeaveEachSegmentOfTheShortestSongFourWindows) {
+  const struct {
+    float window;
+    int workers;
+    int32_t error;
+  } cases[] = {{1.2F, 12, VEMO_OK},
+               {1.2F, 13, VEMO_UNSUPPORTED},
+               {1.2F, 64, VEMO_UNSUPPORTED},
+               {2.4F, 6, VEMO_OK},
+               {2.4F, 7, VEMO_UNSUPPORTED}};
+  for (const auto& c : cases) {
+    const ScopedConfig config(0.6F, c.window, c.workers);
+    const Analysis analysis = analyse_song(small_song());
+    EXPECT_EQ(analysis.error, c.error) << c.window << " " << c.workers;
+    EXPECT_EQ(analysis.state, c.error == VEMO_OK ? VEMO_STATE_FINISHED : 0);
+  }
+}
+
 TEST(Config, AnOpenSongKeepsItsOwn) {
   const Song song = open_song(designed_song());
   EXPECT_EQ(vemo_get_config().hop_seconds, 0.6F);
