@@ -41,8 +41,7 @@ bool allocate_workers(vemo_ctx& context) {
   int index = 0;
   for (vemo_worker& worker : context.workers) {
     worker.index = index++;
-    worker.powers.reset(list_create());
-    if (!worker.powers || !worker.ring.allocate()) return false;
+    if (!worker.ring.allocate()) return false;
   }
   return true;
 }

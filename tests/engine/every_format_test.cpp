@@ -62,7 +62,7 @@ TEST_P(EveryFormat, IsRecognisedAndAnalysedOnANamedThread) {
   EXPECT_FALSE(log.contains("QUICK_RET")) << log.text();
   // 102 windows, less the few that the borders of segments cost.
   int windows = 0;
-  for (const auto& worker : song->workers) windows += worker.powers->count;
+  for (const auto& worker : song->workers) windows += worker.powers.size();
   EXPECT_NEAR(windows, 97, 7);
 }
 

@@ -88,6 +88,16 @@ TEST(Lifecycle, RefusalsHaveTheirCodesAndLogLines) {
   EXPECT_EQ(error, VEMO_BAD_HANDLE);
 }
 
+TEST(Lifecycle, TheMeasuredPowersTakeTheSameBlocksWhateverTheLength) {
+  const auto blocks_held_when_finished = [](int seconds) {
+    const Song song = open_song(silence(seconds, 2000));
+    EXPECT_EQ(vemo_extract(song.get()), VEMO_OK);
+    EXPECT_EQ(wait_for_end(song.get()), VEMO_STATE_FINISHED);
+    return Resources::in_use().heap_blocks;
+  };
+  EXPECT_EQ(blocks_held_when_finished(480), blocks_held_when_finished(120));
+}
+
 TEST(Config, BeforeAnyOpenItReadsAsTheDefaultsAndOneWordCanBeChanged) {
   vemo_cfg config = vemo_get_config();
   EXPECT_EQ(config.magic, 0x56454D4FU);
