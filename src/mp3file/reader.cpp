@@ -12,7 +12,8 @@ constexpr int max_rejected_positions = 131'074;
 
 // The bits of a header that no stream changes: the sync word, the version and the layer, and the sample rate.
 constexpr uint32_t kind_bits = 0xFFFE0000;
-constexpr uint32_t stream_bits = kind_bits | 0x0C00;
+constexpr uint32_t sample_rate_bits = 0x0C00;
+constexpr uint32_t stream_bits = kind_bits | sample_rate_bits;
 
 bool agree(MpegHeader a, MpegHeader b, uint32_t bits) { return ((a.word ^ b.word) & bits) == 0; }
 
@@ -100,18 +101,23 @@ bool Reader::is_frame(MpegHeader header) {
          file_.getpos() + static_cast<int64_t>(length) == audio_.start + audio_.bytes;
 }
 
-std::optional<Frame> Reader::get_frm(uint8_t* buffer) {
+int Reader::get_frm(std::span<uint8_t> buffer, Frame& frame) {
   const std::optional<MpegHeader> header = zmp123fd_seek_frm();
-  if (!header) return std::nullopt;
+  if (!header) return ZMP123FD_END;
 
-  Frame frame{static_cast<uint32_t>(header->frame_bytes()), time_,
-              saturating_add(time_, frame_duration(*header))};
-  if (buffer) {
-    frame.length = static_cast<uint32_t>(file_.read({buffer, frame.length}));
+  frame = {static_cast<uint32_t>(header->frame_bytes()), time_,
+           saturating_add(time_, frame_duration(*header))};
+  const bool fits = !buffer.data() || frame.length <= buffer.size();
+  if (buffer.data()) {
+    if (fits) {
+      frame.length = static_cast<uint32_t>(file_.read(buffer.first(frame.length)));
+    } else {
+      file_.skip(frame.length);
+    }
     time_ = frame.end;
   }
   if (frame.start >= index_.next_time() && !time_is_estimated_) index_.add(time_, file_.getpos());
-  return frame;
+  return fits ? ZMP123FD_OK : ZMP123FD_FRAME_TOO_LONG;
 }
 
 std::optional<int64_t> Reader::seek(int64_t target) {

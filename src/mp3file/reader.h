@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "common/buffered_file.h"
 #include "common/mpeg_header.h"
@@ -22,8 +23,8 @@ struct Frame {
 class Reader {
  public:
   int open(const zcmn_mfal& table, zmp123fd_info& info);
-  // A null buffer leaves the frame unread.
-  std::optional<Frame> get_frm(uint8_t* buffer);
+  // A null buffer leaves the frame unread. A frame longer than `buffer` is passed over, and not copied.
+  int get_frm(std::span<uint8_t> buffer, Frame& frame);
   // The time reached.
   std::optional<int64_t> seek(int64_t target);
 
