@@ -125,12 +125,17 @@ std::optional<zaacfd_frm_info> Reader::zaacfd_seek_frm() {
     } else {
       distance = std::max(distance, tag_length());
     }
-    if (distance == 1 && ++junk > longest_gap) {
-      audio_end_ = start;
-      return std::nullopt;
-    }
+    if (distance == 1 && ++junk > longest_gap) return last_before_gap(start);
   }
   return std::nullopt;
+}
+
+// The end of the file confirms a frame before it, and so does what is taken as that end.
+std::optional<zaacfd_frm_info> Reader::last_before_gap(int64_t start) {
+  file_.setpos(start);
+  const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
+  audio_end_ = frame ? start + frame->length : start;
+  return frame;
 }
 
 // At a constant rate an estimate finds any time, so only a variable rate is indexed.

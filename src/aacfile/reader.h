@@ -45,6 +45,8 @@ class Reader {
   uint32_t tag_length();
   // Moves to the next ADTS frame that what follows it confirms. A gap that no stream has sets audio_end_.
   std::optional<zaacfd_frm_info> zaacfd_seek_frm();
+  // Sets audio_end_ after a gap that began at `start`, where the frame that it returns, if any, stands.
+  std::optional<zaacfd_frm_info> last_before_gap(int64_t start);
   int64_t scan_duration(int64_t frame_limit);
   // Adds an entry for the read position, if one has been due since `due_by`.
   void zaacfd_add_idx(int64_t due_by, int64_t time);

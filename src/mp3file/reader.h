@@ -34,6 +34,9 @@ class Reader {
   std::optional<MpegHeader> zmp123fd_seek_frm();
   bool is_frame(MpegHeader header);
   bool zmp123fd_parse_id3v1();
+  // A file that was preallocated and never finished ends in zeros, perhaps gigabytes of them: its audio
+  // ends where they begin. This finds that place in a few dozen reads.
+  int64_t start_of_zero_tail(int64_t start, int64_t size);
 
   BufferedFile file_;
   SeekIndex index_;

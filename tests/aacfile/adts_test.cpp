@@ -170,8 +170,8 @@ TEST(Adts, AGapThatNoStreamHasEndsIt) {
   constexpr size_t longest_gap = 8 * 8191;
   const struct {
     size_t gap;
-    size_t count;  // the frame before the gap is not confirmed
-  } cases[] = {{longest_gap / 2, 5}, {longest_gap + 100, 2}};
+    size_t count;  // junk within a stream discredits the frame before it, but its end does not
+  } cases[] = {{longest_gap / 2, 5}, {longest_gap + 100, 3}};
   for (const auto& [gap, count] : cases) {
     AacReader reader(frames(3).fill(gap).append(frames(3)));
     EXPECT_EQ(reader.info.duration, static_cast<int64_t>(count) * block_ticks) << gap;
@@ -180,14 +180,13 @@ TEST(Adts, AGapThatNoStreamHasEndsIt) {
 
   const ByteVector audio = frames(1000, {.fullness = 5});
   AacReader reader(ByteBuilder().append(audio).fill(16 << 20));
-  EXPECT_EQ(reader.info.duration, 999 * block_ticks);
+  EXPECT_EQ(reader.info.duration, 1000 * block_ticks);
   EXPECT_LT(reader.file.bytes_read, std::ssize(audio) + 2 * longest_gap);
-  const int64_t confirmed_bytes = std::ssize(audio) / 1000 * 999;
-  EXPECT_EQ(reader.info.bytes_per_second, confirmed_bytes * 10'000'000LL / reader.info.duration);
+  EXPECT_EQ(reader.info.bytes_per_second, std::ssize(audio) * 10'000'000LL / reader.info.duration);
   // At a constant rate a time lies at its share of the audio, not of the file.
   ASSERT_EQ(reader.seek(500 * block_ticks + block_ticks / 2), ZAACFD_OK);
   EXPECT_EQ(next_number(reader), 501);
-  EXPECT_EQ(reader.seek(1000 * block_ticks), ZAACFD_END);
+  EXPECT_EQ(reader.seek(1001 * block_ticks), ZAACFD_END);
   EXPECT_EQ(reader.read(), ZAACFD_END);
   EXPECT_LT(reader.file.bytes_read, std::ssize(audio) + 4 * longest_gap);
 }

@@ -122,6 +122,18 @@ TEST(Mp3Reader, AFrameLongerThanTheBufferIsPassedOverUnwritten) {
   EXPECT_EQ(buffer[frame_size], guard);
 }
 
+// A download that was preallocated and never finished: without a header frame, the duration and the seeks
+// come from the bytes before the zeros.
+TEST(Mp3Reader, AudioEndsWhereATailOfZerosBegins) {
+  for (const size_t tail : {size_t{0}, size_t{5000}, size_t{64} << 20}) {
+    Mp3File mp3(frames(1000).fill(tail));
+    EXPECT_NEAR(mp3.info.duration, 1000 * frame_ticks, frame_ticks) << tail;
+    EXPECT_LT(mp3.file.bytes_read, 1 << 20) << tail;
+    EXPECT_EQ(mp3.seek(500 * frame_ticks), 500 * frame_ticks) << tail;
+    EXPECT_NEAR(next_number(mp3), 500, 1) << tail;
+  }
+}
+
 TEST(Mp3Reader, XingAndInfoHeadersGiveTheDurationAndTheIndex) {
   for (const std::string_view tag : {"Xing", "Info"}) {
     ByteBuilder body = ByteBuilder().text(tag).u32be(7).u32be(1001).u32be(192 + 1000 * frame_size);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "engine/engine_support.h"
 
@@ -54,11 +53,12 @@ TEST_P(ZeroTail, OpensAndQuitsAsSoonAsWithout) {
   ASSERT_TRUE(song);
   std::printf("%s: opened in %.1f ms\n", GetParam(), opening.count());
   vemo_info info = {};
+  // At once, while the workers seek to their segments.
   EXPECT_EQ(vemo_extract(song.get()), VEMO_OK);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(vemo_quit(song.get()), VEMO_OK);
   const Milliseconds quitting = std::chrono::steady_clock::now() - asked;
+  EXPECT_EQ(vemo_get_stat(song.get()), VEMO_STATE_FAILED);
   std::printf("%s: quit in %.1f ms\n", GetParam(), quitting.count());
 #if defined(VEMO_TIMED_BUILD) || defined(__arm__)
   EXPECT_LT(opening.count(), open_limit_ms);
@@ -67,9 +67,7 @@ TEST_P(ZeroTail, OpensAndQuitsAsSoonAsWithout) {
   EXPECT_LT(quitting.count(), 20);
 #endif
 
-  // The tail is no part of the song. An MP3 file without a header frame still has the duration that its size
-  // and its bit rate give.
-  if (extension != "aac") return;
+  // The tail is no part of the song: these MP3 frames have no header frame that would give their length.
   const Song whole = open_song(path);
   ASSERT_TRUE(whole);
   ASSERT_EQ(vemo_extract(whole.get()), VEMO_OK);
