@@ -17,10 +17,10 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 // Where the tests run emulated, a smaller tail would be read in the time that the host needs for this one.
 #ifdef __arm__
 constexpr int64_t tail_bytes = int64_t{1} << 30;
-constexpr double open_limit_ms = 5000;
+[[maybe_unused]] constexpr double open_limit_ms = 5000;
 #else
 constexpr int64_t tail_bytes = int64_t{512} << 20;
-constexpr double open_limit_ms = 1000;
+[[maybe_unused]] constexpr double open_limit_ms = 1000;
 #endif
 
 // A copy of `path` with the tail, or an empty string where the file system cannot hold it sparse.
