@@ -25,7 +25,7 @@ constexpr int64_t tail_bytes = int64_t{512} << 20;
 
 // A copy of `path` with the tail, or an empty string where the file system cannot hold it sparse.
 std::string with_zero_tail(const std::string& path, const std::string& name) {
-  const std::string copy = scratch_path(name);
+  std::string copy = scratch_path(name);
   std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
   const auto size = static_cast<off_t>(std::filesystem::file_size(copy));
   struct stat status = {};
