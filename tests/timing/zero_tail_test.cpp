@@ -14,7 +14,7 @@ namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// Where the tests run emulated, a smaller tail would be read in the time that the host needs for this one.
+// 32-bit ARM, which runs emulated here, gets a longer tail and a looser limit.
 #ifdef __arm__
 constexpr int64_t tail_bytes = int64_t{1} << 30;
 [[maybe_unused]] constexpr double open_limit_ms = 5000;
