@@ -6,13 +6,13 @@
 #include "vemo/codec.h"
 
 enum {
-  ZMP123D_OK = 0,
-  ZMP123D_NO_MEMORY = -2,   /* from decode: the bit reservoir is full */
-  ZMP123D_UNSUPPORTED = -3, /* the configuration */
-  ZMP123D_BAD_HANDLE = -4,
-  ZMP123D_BAD_FRAME = -5, /* no input, a frame cut short, or a header that is refused */
-  ZMP123D_NOT_INITIALISED = -8,
-  ZMP123D_BAD_SIDE_INFO = -10
+  ZMP123D_OK = 0,               /* done */
+  ZMP123D_NO_MEMORY = -2,       /* an allocation failed; from decode: the bit reservoir is full */
+  ZMP123D_UNSUPPORTED = -3,     /* the configuration */
+  ZMP123D_BAD_HANDLE = -4,      /* a null or foreign handle */
+  ZMP123D_BAD_FRAME = -5,       /* no input, a frame cut short, or a header that is refused */
+  ZMP123D_NOT_INITIALISED = -8, /* zmp123_init has not been called */
+  ZMP123D_BAD_SIDE_INFO = -10   /* layer III side information with a reserved block type */
 };
 
 enum {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "aac/bands.h"
+#include "aac/reader_interface.h"
 #include "aacfile/reader.h"
 #include "common/handle.h"
 #include "vemo/aacfile.h"
@@ -14,18 +14,18 @@ struct zaacfd_ctx : Handle<magic_word("ZACD")> {
 zaacfd_ctx* zaacfd_create(const zcmn_mfal* table, const int64_t* duration_hint, zaacfd_info* info,
                           int32_t* error) {
   Owned<zaacfd_ctx> handle = make_owned<zaacfd_ctx>();
-  const int result =
-      handle ? handle->reader.open(*table, duration_hint ? *duration_hint : 0) : ZAACFD_NO_MEMORY;
+  int result = handle ? ZAACFD_CANNOT_OPEN : ZAACFD_NO_MEMORY;
+  if (handle && table) result = handle->reader.open(*table, duration_hint ? *duration_hint : 0);
   if (result == ZAACFD_OK) store(info, handle->reader.info());
   return finish_create(std::move(handle), result, error);
 }
 
 void zaacfd_delete(zaacfd_ctx* handle) { delete_handle(handle); }
 
-int zaacfd_get_frm(zaacfd_ctx* handle, uint8_t* buffer, uint32_t /*buffer_size*/, uint32_t* length,
+int zaacfd_get_frm(zaacfd_ctx* handle, uint8_t* buffer, uint32_t buffer_size, uint32_t* length,
                    int64_t* start, int64_t* end) {
   if (!is_valid(handle)) return ZAACFD_BAD_ARGUMENT;
-  return handle->reader.get_frm(buffer, {length, start, end});
+  return handle->reader.get_frm({buffer, buffer ? buffer_size : 0}, {length, start, end});
 }
 
 int zaacfd_seek(zaacfd_ctx* handle, const int64_t* target, int64_t* reached) {

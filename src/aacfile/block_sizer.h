@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-#include "aac/decoder/coupling.h"
-#include "aac/decoder/raw_block.h"
-#include "aac/decoder/spectral_data.h"
+#include "aac/reader_interface.h"
 #include "common/decoder_ops.h"
 #include "common/handle.h"
 #include "common/memory.h"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "aac/bands.h"
-#include "aac/decoder/program_config.h"
+#include "aac/reader_interface.h"
 #include "common/bit_reader.h"
 #include "common/units.h"
 

@@ -17,6 +17,10 @@ constexpr size_t sequel_size = 3;
 // It also holds the longest ADIF header.
 constexpr size_t look_ahead = longest_adts_frame + sequel_size;
 constexpr int64_t frames_before_extrapolating = 10'000;
+// No stream has more junk than this between two of its frames, or before its first one. Beyond it, the rest
+// of the file is taken as its end: a download that was never finished ends in zeros, perhaps gigabytes of
+// them.
+constexpr int64_t longest_gap = 8 * int64_t{longest_adts_frame};
 
 }  // namespace
 
@@ -57,6 +61,7 @@ int Reader::zaacfd_get_info(int64_t duration_hint) {
     const bool extrapolates = duration_hint == ZAACFD_SCAN_START && first_frame_.is_vbr;
     info_.duration = scan_duration(extrapolates ? frames_before_extrapolating : INT64_MAX);
   }
+  file_size_ = std::min(file_size_, audio_end_);
   info_.bytes_per_second = saturate<int32_t>(rescale(file_size_, ticks_per_second, info_.duration));
   rewind();
   return ZAACFD_OK;
@@ -69,12 +74,13 @@ uint32_t Reader::tag_length() {
 }
 
 bool Reader::zaacfd_seek_frm0() {
-  for (bool has_data = true; has_data; has_data = file_.skip(1)) {
+  for (int64_t junk = 0; junk <= longest_gap; ++junk) {
     while (const uint32_t length = tag_length()) {
       if (!file_.skip(length)) return false;
     }
     const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
-    if (frame && has_adts_sync(file_.peek(frame->length + sequel_size), frame->length)) {
+    const Bytes bytes = frame ? file_.peek(frame->length + sequel_size) : Bytes();
+    if (frame && (has_adts_sync(bytes, frame->length) || has_text(bytes, "ID3", frame->length))) {
       first_frame_ = *frame;
       info_.stream_type = ZAACFD_ADTS;
       return true;
@@ -87,6 +93,7 @@ bool Reader::zaacfd_seek_frm0() {
       file_.skip(stream->header_size);
       return true;
     }
+    if (!file_.skip(1)) return false;
   }
   return false;
 }
@@ -98,24 +105,37 @@ void Reader::rewind() {
 
 // --- ADTS ---
 
+// Tags are passed whole, and so are frames too long to be delivered; neither counts as junk.
 std::optional<zaacfd_frm_info> Reader::zaacfd_seek_frm() {
+  const int64_t start = file_.getpos();
+  if (start >= audio_end_) return std::nullopt;
+  int64_t junk = 0;
   for (uint32_t distance = 0; file_.skip(distance);) {
     distance = 1;
     const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
-    if (!frame) {
+    if (frame) {
+      const Bytes bytes = file_.peek(frame->length + sequel_size);
+      if (has_adts_sync(bytes, frame->length)) {
+        if (frame->length <= ZAACFD_MAX_FRAME_BYTES) return frame;
+        distance = frame->length;
+      } else if (bytes.size() == frame->length || has_text(bytes, "TAG", frame->length) ||
+                 has_text(bytes, "APE", frame->length) || has_text(bytes, "ID3", frame->length)) {
+        return frame;
+      }
+    } else {
       distance = std::max(distance, tag_length());
-      continue;
     }
-    const Bytes bytes = file_.peek(frame->length + sequel_size);
-    if (has_adts_sync(bytes, frame->length)) {
-      if (frame->length <= ZAACFD_MAX_FRAME_BYTES) return frame;
-      distance = frame->length;
-    } else if (bytes.size() == frame->length || has_text(bytes, "TAG", frame->length) ||
-               has_text(bytes, "APE", frame->length)) {
-      return frame;
-    }
+    if (distance == 1 && ++junk > longest_gap) return last_before_gap(start);
   }
   return std::nullopt;
+}
+
+// The end of the file confirms a frame before it, and so does what is taken as that end.
+std::optional<zaacfd_frm_info> Reader::last_before_gap(int64_t start) {
+  file_.setpos(start);
+  const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
+  audio_end_ = frame ? start + frame->length : start;
+  return frame;
 }
 
 // At a constant rate an estimate finds any time, so only a variable rate is indexed.
@@ -139,16 +159,17 @@ void Reader::zaacfd_add_idx(int64_t due_by, int64_t time) {
   if (due_by >= index_.next_time() && !time_is_estimated_) index_.add(time, file_.getpos());
 }
 
-int Reader::read_adts(uint8_t* buffer, BlockReport report) {
+int Reader::read_adts(std::span<uint8_t> buffer, BlockReport report) {
   const std::optional<zaacfd_frm_info> frame = zaacfd_seek_frm();
   if (!frame) return ZAACFD_END;
+  const bool has_buffer = buffer.data() != nullptr;
   const int64_t start = time_;
   const int64_t end = saturating_add(start, frame->duration);
-  const uint32_t length = frame->length - (buffer ? frame->header_size : adts_header_size);
-  const bool fits = length < ZAACFD_MAX_FRAME_BYTES;
-  if (buffer) {
+  const uint32_t length = frame->length - (has_buffer ? frame->header_size : adts_header_size);
+  const bool fits = length < ZAACFD_MAX_FRAME_BYTES && (!has_buffer || length <= buffer.size());
+  if (has_buffer) {
     file_.skip(fits ? frame->header_size : frame->length);
-    if (fits) file_.read({buffer, length});
+    if (fits) file_.read(buffer.first(length));
     time_ = end;
   }
   store(report.length, length);
@@ -189,16 +210,21 @@ std::optional<uint32_t> Reader::next_adif_length() {
   return length;
 }
 
-int Reader::read_adif(uint8_t* buffer, BlockReport report) {
+int Reader::read_adif(std::span<uint8_t> buffer, BlockReport report) {
   const std::optional<uint32_t> length = next_adif_length();
   if (!length) return ZAACFD_END;
   store(report.length, *length);
-  if (!buffer) return ZAACFD_OK;
-  file_.read({buffer, *length});
+  if (!buffer.data()) return ZAACFD_OK;
+  const bool fits = *length <= buffer.size();
+  if (fits) {
+    file_.read(buffer.first(*length));
+  } else {
+    file_.skip(*length);
+  }
   store(report.start, time_);
   time_ += first_frame_.duration;
   store(report.end, time_);
-  return ZAACFD_OK;
+  return fits ? ZAACFD_OK : ZAACFD_INVALID;
 }
 
 int Reader::seek_adif(int64_t target, int64_t* reached) {

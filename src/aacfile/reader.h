@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "aacfile/headers.h"
 #include "common/buffered_file.h"
@@ -26,8 +27,8 @@ class Reader {
   const zaacfd_info& info() const { return info_; }
   int32_t profile() const { return first_frame_.profile; }
 
-  // A null buffer leaves the block unread.
-  int get_frm(uint8_t* buffer, BlockReport report) {
+  // A null buffer leaves the block unread. A block longer than `buffer` is passed over, and not copied.
+  int get_frm(std::span<uint8_t> buffer, BlockReport report) {
     return is_adts() ? read_adts(buffer, report) : read_adif(buffer, report);
   }
   int seek(int64_t target, int64_t* reached) {
@@ -42,23 +43,26 @@ class Reader {
 
   // Of the ID3v2 tag at the read position, or 0.
   uint32_t tag_length();
-  // Moves to the next ADTS frame that what follows it confirms.
+  // Moves to the next ADTS frame that what follows it confirms. A gap that no stream has sets audio_end_.
   std::optional<zaacfd_frm_info> zaacfd_seek_frm();
+  // Sets audio_end_ after a gap that began at `start`, where the frame that it returns, if any, stands.
+  std::optional<zaacfd_frm_info> last_before_gap(int64_t start);
   int64_t scan_duration(int64_t frame_limit);
   // Adds an entry for the read position, if one has been due since `due_by`.
   void zaacfd_add_idx(int64_t due_by, int64_t time);
-  int read_adts(uint8_t* buffer, BlockReport report);
+  int read_adts(std::span<uint8_t> buffer, BlockReport report);
   int seek_adts(int64_t target, int64_t* reached);
 
   std::optional<uint32_t> next_adif_length();
   void rewind();
-  int read_adif(uint8_t* buffer, BlockReport report);
+  int read_adif(std::span<uint8_t> buffer, BlockReport report);
   int seek_adif(int64_t target, int64_t* reached);
 
   zaacf_fal file_;
   zaacfd_info info_{};
   zaacfd_frm_info first_frame_{};
-  int64_t file_size_ = 0;
+  int64_t file_size_ = 0;          // what lies beyond audio_end_ does not count
+  int64_t audio_end_ = INT64_MAX;  // once a search has passed more junk than a stream can hold
   int64_t data_start_ = 0;
   int64_t time_ = 0;                // of the next block
   bool time_is_estimated_ = false;  // and so must not enter the index

@@ -43,7 +43,8 @@ zcmn_mt vemo_probe_asf(const Subject& file) {
 }
 
 zcmn_mt vemo_probe_mp4(const Subject& file) {
-  const auto opens_with = [&](std::string_view box) { return has_text(file.header, box, 4); };
+  constexpr size_t box_type_offset = 4;  // after the box's size
+  const auto opens_with = [&](std::string_view box) { return has_text(file.header, box, box_type_offset); };
   return opens_with("ftyp") || opens_with("moov") || opens_with("mdat") ? ZCMN_MT_FILE_MP4 : unknown;
 }
 
@@ -53,39 +54,77 @@ zcmn_mt vemo_probe_flac(const Subject& file) {
 }
 
 zcmn_mt vemo_probe_ogg(const Subject& file) {
+  // A page that opens a stream (RFC 3533, 6): version 0, header-type flags no greater than those of a first
+  // page that is also the last, and a granule position of 0.
+  constexpr int stream_version = 0;
+  constexpr int first_page = 0x02;
+  constexpr int last_page = 0x04;
   ByteReader page(file.header);
   if (!page.consume("OggS")) return unknown;
   const int version = page.u8();
   const int flags = page.u8();
   const uint64_t granule_position = page.u64le();
-  return version == 0 && flags <= 6 && granule_position == 0 ? ZCMN_MT_FILE_OGG : unknown;
+  return version == stream_version && flags <= (first_page | last_page) && granule_position == 0
+             ? ZCMN_MT_FILE_OGG
+             : unknown;
 }
 
 zcmn_mt vemo_probe_wav(const Subject& file) {
-  return has_text(file.header, "RIFF") && has_text(file.header, "WAVEfmt ", 8) ? ZCMN_MT_FILE_WAV : unknown;
+  constexpr size_t form_type_offset = 8;  // after "RIFF" and the chunk's size
+  return has_text(file.header, "RIFF") && has_text(file.header, "WAVEfmt ", form_type_offset)
+             ? ZCMN_MT_FILE_WAV
+             : unknown;
 }
 
-// An ADIF header, or three ADTS headers in a chain.
+// The fields of an ADTS header that the probe reads (ISO/IEC 14496-3, 1.A.2.2.1).
+namespace adts {
+
+constexpr int header_size = 7;  // without a CRC
+constexpr uint16_t sync_word = 0xFFF0;
+constexpr uint16_t sync_and_layer_mask = 0xFFF6;  // the layer is always 0
+constexpr int frame_length_offset = 3;            // of the 32-bit word that holds the length
+constexpr int frame_length_shift = 13;
+constexpr uint32_t frame_length_mask = 0x1FFF;
+
+bool has_sync(Bytes header) { return (load_be<uint16_t>(header.data()) & sync_and_layer_mask) == sync_word; }
+
+int frame_length(Bytes header) {
+  return static_cast<int>(load_be<uint32_t>(&header[frame_length_offset]) >> frame_length_shift &
+                          frame_length_mask);
+}
+
+}  // namespace adts
+
+// An ADIF header, or three ADTS headers in a chain. ID3v2 tags are stepped over, before the first frame and
+// between two: streaming segments carry them there.
 zcmn_mt vemo_probe_aac(const Subject& file) {
-  constexpr int header_size = 7;
-  constexpr uint16_t sync_and_layer = 0xFFF6;
-  std::array<uint8_t, header_size> header;
-  int64_t offset = vemo_skip_id3v2(file.header);
-  for (int frame = 0; frame < 3; ++frame) {
-    if (file.read_at(offset, header).size() != header_size) return unknown;
+  constexpr int chain_length = 3;
+  // Files tagged twice have two before the first frame, segments one between two frames.
+  constexpr int max_tags = 4;
+  std::array<uint8_t, id3::header_size> buffer;
+  int64_t offset = 0;
+  for (int frame = 0, tags = 0; frame < chain_length;) {
+    const Bytes header = file.read_at(offset, buffer);
+    if (header.size() < adts::header_size) return unknown;
+    if (id3::is_header(header) && tags < max_tags) {
+      offset = vemo_skip_id3v2(header, offset);
+      ++tags;
+      continue;
+    }
     if (frame == 0 && has_text(header, "ADIF")) break;
-    if ((load_be<uint16_t>(header.data()) & sync_and_layer) != 0xFFF0) return unknown;
-    const int frame_length = static_cast<int>(load_be<uint32_t>(&header[3]) >> 13 & 0x1FFF);
-    offset += std::max(frame_length, header_size);
+    if (!adts::has_sync(header)) return unknown;
+    offset += std::max(adts::frame_length(header), adts::header_size);
+    ++frame;
   }
   return ZCMN_MT_FILE_AAC;
 }
 
 // Containers that carry MPEG audio frames but are not MPEG audio files.
 bool is_other_mpeg_carrier(const Subject& file) {
+  constexpr auto program_stream_pack = "\x00\x00\x01\xBA"sv;  // ISO/IEC 13818-1, 2.5.3.3
   constexpr uint8_t transport_sync = 0x47;
   constexpr int transport_packet_size = 188;
-  if (has_text(file.header, "\x00\x00\x01\xBA"sv) || has_text(file.header, "OggS")) return true;
+  if (has_text(file.header, program_stream_pack) || has_text(file.header, "OggS")) return true;
   std::array<uint8_t, 1> next;
   return file.header[0] == transport_sync && !file.read_at(transport_packet_size, next).empty() &&
          next[0] == transport_sync;
@@ -96,13 +135,20 @@ struct MpegScan {
   std::optional<size_t> tag_offset;  // of an ID3v2 tag that stopped the scan
 };
 
+// "ID3" and a major version that a tag can have.
+bool opens_id3v2_tag(Bytes bytes) {
+  constexpr size_t version_offset = 3;
+  constexpr uint8_t oldest_version = 2;
+  constexpr uint8_t newest_version = 4;
+  return bytes.size() > version_offset && has_text(bytes, "ID3") && bytes[version_offset] >= oldest_version &&
+         bytes[version_offset] <= newest_version;
+}
+
 // Looks for a frame that another header follows.
 MpegScan scan_for_mpeg_frames(Bytes bytes) {
   for (size_t at = 0; at + MpegHeader::size <= bytes.size(); ++at) {
     const MpegHeader header{load_be<uint32_t>(&bytes[at])};
-    const int tag_version = bytes[at + 3];
-    if (header.word >> 8 == big_endian(bytes_of("ID3")) && tag_version >= 2 && tag_version <= 4)
-      return {unknown, at};
+    if (opens_id3v2_tag(bytes.subspan(at))) return {unknown, at};
     if (!header.is_well_formed() || header.frame_bytes() == 0) continue;
 
     const size_t next = at + header.frame_bytes();

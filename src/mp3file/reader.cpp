@@ -1,5 +1,7 @@
 #include "mp3file/reader.h"
 
+#include <algorithm>
+
 #include "common/fixed_point.h"
 #include "common/id3.h"
 #include "common/units.h"
@@ -12,7 +14,8 @@ constexpr int max_rejected_positions = 131'074;
 
 // The bits of a header that no stream changes: the sync word, the version and the layer, and the sample rate.
 constexpr uint32_t kind_bits = 0xFFFE0000;
-constexpr uint32_t stream_bits = kind_bits | 0x0C00;
+constexpr uint32_t sample_rate_bits = 0x0C00;
+constexpr uint32_t stream_bits = kind_bits | sample_rate_bits;
 
 bool agree(MpegHeader a, MpegHeader b, uint32_t bits) { return ((a.word ^ b.word) & bits) == 0; }
 
@@ -37,7 +40,8 @@ int Reader::zmp123fd_get_info(zmp123fd_info& info) {
 
   const int bytes_per_second = header->bit_rate() * 1000 / 8;
   audio_.start = file_.getpos();
-  audio_.bytes -= audio_.start;
+  audio_.bytes = start_of_zero_tail(audio_.start, audio_.bytes) - audio_.start;
+  file_.setpos(audio_.start);
   audio_.duration = rescale(audio_.bytes, ticks_per_second, bytes_per_second);
   const bool is_vbr = parse_vbr_header(file_.peek(BufferedFile::block_size), *header, audio_, index_);
   if (!has_tags_ && zmp123fd_parse_id3v1()) {
@@ -61,6 +65,29 @@ int Reader::zmp123fd_get_info(zmp123fd_info& info) {
           .tags = has_tags_ ? &tags_ : nullptr,
           .reserved = 0};
   return ZMP123FD_OK;
+}
+
+// Within the audio, every stretch of this length holds a frame header, which is not all zeros.
+int64_t Reader::start_of_zero_tail(int64_t start, int64_t size) {
+  constexpr auto stretch = static_cast<int64_t>(BufferedFile::block_size);
+  static_assert(stretch >= 2 * ZMP123FD_MAX_FRAME_BYTES);
+  const auto is_zero_at = [&](int64_t position) {
+    file_.setpos(position);
+    const Bytes bytes = file_.peek(stretch);
+    return std::ranges::all_of(bytes, [](uint8_t byte) { return byte == 0; });
+  };
+  if (size - start <= 2 * stretch || !is_zero_at(size - stretch)) return size;
+  // Data lies within a stretch from `data`, and zeros fill the file from `zeros` on.
+  int64_t data = start;
+  int64_t zeros = size - stretch;
+  while (zeros - data > stretch) {
+    const int64_t middle = data + (zeros - data) / 2;
+    (is_zero_at(middle) ? zeros : data) = middle;
+  }
+  file_.setpos(data);
+  const Bytes last = file_.peek(static_cast<size_t>(zeros - data));
+  const auto found = std::find_if(last.rbegin(), last.rend(), [](uint8_t byte) { return byte != 0; });
+  return data + (last.rend() - found);
 }
 
 bool Reader::zmp123fd_parse_id3v1() {
@@ -100,18 +127,23 @@ bool Reader::is_frame(MpegHeader header) {
          file_.getpos() + static_cast<int64_t>(length) == audio_.start + audio_.bytes;
 }
 
-std::optional<Frame> Reader::get_frm(uint8_t* buffer) {
+int Reader::get_frm(std::span<uint8_t> buffer, Frame& frame) {
   const std::optional<MpegHeader> header = zmp123fd_seek_frm();
-  if (!header) return std::nullopt;
+  if (!header) return ZMP123FD_END;
 
-  Frame frame{static_cast<uint32_t>(header->frame_bytes()), time_,
-              saturating_add(time_, frame_duration(*header))};
-  if (buffer) {
-    frame.length = static_cast<uint32_t>(file_.read({buffer, frame.length}));
+  frame = {static_cast<uint32_t>(header->frame_bytes()), time_,
+           saturating_add(time_, frame_duration(*header))};
+  const bool fits = !buffer.data() || frame.length <= buffer.size();
+  if (buffer.data()) {
+    if (fits) {
+      frame.length = static_cast<uint32_t>(file_.read(buffer.first(frame.length)));
+    } else {
+      file_.skip(frame.length);
+    }
     time_ = frame.end;
   }
   if (frame.start >= index_.next_time() && !time_is_estimated_) index_.add(time_, file_.getpos());
-  return frame;
+  return fits ? ZMP123FD_OK : ZMP123FD_FRAME_TOO_LONG;
 }
 
 std::optional<int64_t> Reader::seek(int64_t target) {

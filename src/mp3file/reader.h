@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "common/buffered_file.h"
 #include "common/mpeg_header.h"
@@ -22,8 +23,8 @@ struct Frame {
 class Reader {
  public:
   int open(const zcmn_mfal& table, zmp123fd_info& info);
-  // A null buffer leaves the frame unread.
-  std::optional<Frame> get_frm(uint8_t* buffer);
+  // A null buffer leaves the frame unread. A frame longer than `buffer` is passed over, and not copied.
+  int get_frm(std::span<uint8_t> buffer, Frame& frame);
   // The time reached.
   std::optional<int64_t> seek(int64_t target);
 
@@ -33,6 +34,9 @@ class Reader {
   std::optional<MpegHeader> zmp123fd_seek_frm();
   bool is_frame(MpegHeader header);
   bool zmp123fd_parse_id3v1();
+  // A file that was preallocated and never finished ends in zeros, perhaps gigabytes of them: its audio
+  // ends where they begin. This finds that place in a few dozen reads.
+  int64_t start_of_zero_tail(int64_t start, int64_t size);
 
   BufferedFile file_;
   SeekIndex index_;

@@ -47,6 +47,17 @@ TEST(Adif, DeliversLongBlocks) {
   EXPECT_TRUE(AacReader(adif_file(blocks)).read_all() == blocks);
 }
 
+TEST(Adif, ABlockLongerThanTheBufferIsPassedOverUnwritten) {
+  const Blocks blocks = numbered_blocks(2);
+  AacReader reader(adif_file(blocks));
+  const auto size = static_cast<uint32_t>(blocks[0].size());
+  EXPECT_EQ(reader.read_into(size - 1), ZAACFD_INVALID);
+  EXPECT_EQ(std::tuple(reader.length, reader.start, reader.end), std::tuple(size, 0, block_ticks));
+  EXPECT_EQ(reader.read_into(static_cast<uint32_t>(blocks[1].size())), ZAACFD_OK);
+  reader.block.resize(reader.length);
+  EXPECT_EQ(reader.block, blocks[1]);
+}
+
 TEST(Adif, TheLastProgramOfTheHeaderDescribesTheStream) {
   // A constant-rate header gives each program a buffer fullness of its own.
   constexpr uint32_t fullness_bits = 20;

@@ -91,8 +91,8 @@ TEST(Adts, AFrameCountsOnlyWhenWhatFollowsConfirmsIt) {
   } cases[] = {
       {"ID3v1", ByteBuilder().text("TAG").fill(125), 2},
       {"APE", ByteBuilder().text("APETAGEX").fill(24), 2},
-      {"ID3v2", ByteBuilder().text("ID3").fill(20).append(last), 2},
-      {"ID3v2 with frames in it", ByteBuilder().append(id3_tag_with_frames()).append(last), 2},
+      {"ID3v2", ByteBuilder().text("ID3").fill(20).append(last), 3},
+      {"ID3v2 with frames in it", ByteBuilder().append(id3_tag_with_frames()).append(last), 3},
       {"junk", ByteBuilder().fill(1), 1},
       {"a cut frame", ByteBuilder().append(Bytes(last).first(15)), 2},
       {"MPEG-2", ByteBuilder().append(frame(payload(2), {.is_mpeg2 = true})).append(last), 4},
@@ -124,12 +124,95 @@ TEST(Adts, TheFirstFrameIsSoughtAfterALeadingId3Tag) {
   EXPECT_EQ(next_number(reader), 0);
 }
 
+// As in the segments of a live stream, which carry their time in a tag.
+TEST(Adts, ATagBetweenFramesLosesNoneAndTheIndexCountsThoseAfterIt) {
+  ByteBuilder file;
+  for (int i = 0; i < 1000; ++i) {
+    if (i == 400) file.append(id3_tag_with_frames());
+    file.append(frame(payload(i, i < 300 ? 20 : 47)));
+  }
+  AacReader reader(file);
+  EXPECT_EQ(reader.info.duration, 1000 * block_ticks);
+  for (const int number : {399, 400, 401, 999}) {
+    ASSERT_EQ(reader.seek(number * block_ticks + 1000), ZAACFD_OK);
+    EXPECT_EQ(reader.reached, number * block_ticks);
+    EXPECT_EQ(next_number(reader), number);
+  }
+  ASSERT_EQ(reader.seek(0), ZAACFD_OK);
+  const Blocks blocks = reader.read_all();
+  ASSERT_EQ(blocks.size(), 1000U);
+  for (const int number : {399, 400}) EXPECT_EQ(blocks[number], payload(number, 47)) << number;
+}
+
+// Every frame that ffprobe lists comes out whole, however the tags lie.
+TEST(Adts, RealFilesWithTagsAroundTheirFramesLoseNone) {
+  REQUIRE_VECTORS();
+  for (const char* name : {"wild/adts-behind-id3-picture.aac", "wild/adts-id3-between-frames.aac"}) {
+    const std::string path = vector_path(name);
+    const std::string lengths =
+        output_of("ffprobe -v error -select_streams a -show_entries packet=size -of csv=p=0 '" + path + "'");
+    AacReader reader(read_file(path));
+    std::string ours;
+    int64_t count = 0;
+    for (; reader.query() == ZAACFD_OK; ++count) {
+      ours += std::to_string(reader.length + 7) + "\n";  // a query counts all but the fixed header
+      ASSERT_EQ(reader.read(), ZAACFD_OK);
+    }
+    EXPECT_EQ(ours, lengths) << name;
+    EXPECT_EQ(reader.info.duration, reader.end) << name;
+    EXPECT_EQ(reader.end, count * (1024 * 10'000'000LL / reader.info.sample_rate)) << name;
+  }
+}
+
+// A stream has no gap longer than 8 of its longest frames: what follows one is the end of the file, however
+// long it is.
+TEST(Adts, AGapThatNoStreamHasEndsIt) {
+  constexpr size_t longest_gap = 8 * 8191;
+  const struct {
+    size_t gap;
+    size_t count;  // junk within a stream discredits the frame before it, but its end does not
+  } cases[] = {{longest_gap / 2, 5}, {longest_gap + 100, 3}};
+  for (const auto& [gap, count] : cases) {
+    AacReader reader(frames(3).fill(gap).append(frames(3)));
+    EXPECT_EQ(reader.info.duration, static_cast<int64_t>(count) * block_ticks) << gap;
+    EXPECT_EQ(reader.read_all().size(), count) << gap;
+  }
+
+  const ByteVector audio = frames(1000, {.fullness = 5});
+  AacReader reader(ByteBuilder().append(audio).fill(16 << 20));
+  EXPECT_EQ(reader.info.duration, 1000 * block_ticks);
+  EXPECT_LT(reader.file.bytes_read, std::ssize(audio) + 2 * longest_gap);
+  EXPECT_EQ(reader.info.bytes_per_second, std::ssize(audio) * 10'000'000LL / reader.info.duration);
+  // At a constant rate a time lies at its share of the audio, not of the file.
+  ASSERT_EQ(reader.seek(500 * block_ticks + block_ticks / 2), ZAACFD_OK);
+  EXPECT_EQ(next_number(reader), 501);
+  EXPECT_EQ(reader.seek(1001 * block_ticks), ZAACFD_END);
+  EXPECT_EQ(reader.read(), ZAACFD_END);
+  EXPECT_LT(reader.file.bytes_read, std::ssize(audio) + 4 * longest_gap);
+}
+
+// No leading junk is longer than a frame or two, so a file of zeros is refused when that much has been read.
+TEST(Adts, TheFirstFrameIsSoughtOnlyAsFarAsAStreamCouldStart) {
+  AacReader reader(ByteBuilder().fill(16 << 20).append(frames(3)));
+  EXPECT_EQ(reader.error, ZAACFD_INVALID);
+  EXPECT_LT(reader.file.bytes_read, 1 << 20);
+  EXPECT_EQ(AacReader(ByteBuilder().fill(30'000).append(frames(3))).info.duration, 3 * block_ticks);
+}
+
 TEST(Adts, AnOverlongLastFrameIsReportedAndPassed) {
   AacReader reader(frames(1).append(frame(payload(1, 4608))));
   EXPECT_EQ(reader.read(), ZAACFD_OK);
   EXPECT_EQ(reader.query(), ZAACFD_INVALID);
   EXPECT_EQ(reader.read(), ZAACFD_INVALID);
   EXPECT_EQ(reader.read(), ZAACFD_END);
+}
+
+TEST(Adts, AFrameLongerThanTheBufferIsPassedOverUnwritten) {
+  AacReader reader(frames(3));
+  EXPECT_EQ(reader.read_into(19), ZAACFD_INVALID);
+  EXPECT_EQ(std::tuple(reader.length, reader.start, reader.end), std::tuple(20U, 0, block_ticks));
+  EXPECT_EQ(reader.read_into(20), ZAACFD_OK);
+  EXPECT_EQ(std::tuple(load_be<uint32_t>(reader.block.data()), reader.start), std::tuple(1U, block_ticks));
 }
 
 TEST(Adts, TheHintChoosesHowTheDurationIsFound) {
@@ -177,6 +260,8 @@ TEST(Adts, ReportsEachFailureAndLeaksNothing) {
   EXPECT_EQ(AacReader(frames(1)).error, ZAACFD_INVALID);
   int32_t error = 0;
   EXPECT_EQ(zaacfd_create(DiskFile("/nonexistent").table(), nullptr, nullptr, &error), nullptr);
+  EXPECT_EQ(error, ZAACFD_CANNOT_OPEN);
+  EXPECT_EQ(zaacfd_create(nullptr, nullptr, nullptr, &error), nullptr);
   EXPECT_EQ(error, ZAACFD_CANNOT_OPEN);
 
   const ByteVector file = frames(3);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/handle.h"
 #include "support/aac_streams.h"
 #include "support/memory_file.h"
@@ -30,6 +32,16 @@ struct AacReader {
   }
 
   int query() { return zaacfd_get_frm(handle.get(), nullptr, 0, &length, &start, &end); }
+
+  // Reads into `size` bytes of a guarded buffer, and expects the guard untouched.
+  int read_into(uint32_t size) {
+    constexpr uint8_t guard = 0xA5;
+    block.assign(ZAACFD_MAX_FRAME_BYTES, guard);
+    const int result = zaacfd_get_frm(handle.get(), block.data(), size, &length, &start, &end);
+    EXPECT_TRUE(std::all_of(block.begin() + std::min<uint32_t>(size, length), block.end(),
+                            [](uint8_t byte) { return byte == guard; }));
+    return result;
+  }
   int seek(int64_t target) { return zaacfd_seek(handle.get(), &target, &reached); }
 
   MemoryFile file;

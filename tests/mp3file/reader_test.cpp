@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reading.h"
 #include "support/byte_builder.h"
 #include "support/resources.h"
@@ -89,11 +91,47 @@ TEST(Mp3Reader, ReportsWhatKeepsItFromOpening) {
   int32_t error = 0;
   EXPECT_EQ(zmp123fd_create(&locked, nullptr, &info, &error), nullptr);
   EXPECT_EQ(error, ZMP123FD_CANNOT_OPEN);
+  EXPECT_EQ(zmp123fd_create(nullptr, nullptr, &info, &error), nullptr);
+  EXPECT_EQ(error, ZMP123FD_CANNOT_OPEN);
+
+  const MemoryFile file(frames(2));
+  const Scoped<zmp123fd_ctx, zmp123fd_delete> reader(zmp123fd_create(file.table(), nullptr, nullptr, &error));
+  EXPECT_EQ(error, ZMP123FD_OK);
+  EXPECT_EQ(zmp123fd_seek(reader.get(), nullptr, nullptr), ZMP123FD_BAD_HANDLE);
 
   fail_each_allocation([] {
     Mp3File mp3(frames(2).text("TAGtitle").fill(120));
     EXPECT_EQ(mp3.error, mp3.count_frames() == 2 ? ZMP123FD_OK : ZMP123FD_NO_MEMORY);
   });
+}
+
+TEST(Mp3Reader, AFrameLongerThanTheBufferIsPassedOverUnwritten) {
+  const MemoryFile file(frames(3));
+  const Scoped<zmp123fd_ctx, zmp123fd_delete> reader(
+      zmp123fd_create(file.table(), nullptr, nullptr, nullptr));
+  constexpr uint8_t guard = 0xA5;
+  std::vector<uint8_t> buffer(2 * frame_size, guard);
+  uint32_t length = 0;
+  int64_t start = -1;
+  EXPECT_EQ(zmp123fd_get_frm(reader.get(), buffer.data(), frame_size - 1, &length, &start, nullptr),
+            ZMP123FD_FRAME_TOO_LONG);
+  EXPECT_EQ(std::tuple(length, start), std::tuple(frame_size, 0));
+  EXPECT_TRUE(std::ranges::all_of(buffer, [](uint8_t byte) { return byte == guard; }));
+  EXPECT_EQ(zmp123fd_get_frm(reader.get(), buffer.data(), frame_size, &length, &start, nullptr), ZMP123FD_OK);
+  EXPECT_EQ(std::tuple(load_be<uint16_t>(&buffer[4]), start), std::tuple(1, frame_ticks));
+  EXPECT_EQ(buffer[frame_size], guard);
+}
+
+// A download that was preallocated and never finished: without a header frame, the duration and the seeks
+// come from the bytes before the zeros.
+TEST(Mp3Reader, AudioEndsWhereATailOfZerosBegins) {
+  for (const size_t tail : {size_t{0}, size_t{5000}, size_t{64} << 20}) {
+    Mp3File mp3(frames(1000).fill(tail));
+    EXPECT_NEAR(mp3.info.duration, 1000 * frame_ticks, frame_ticks) << tail;
+    EXPECT_LT(mp3.file.bytes_read, 1 << 20) << tail;
+    EXPECT_EQ(mp3.seek(500 * frame_ticks), 500 * frame_ticks) << tail;
+    EXPECT_NEAR(next_number(mp3), 500, 1) << tail;
+  }
 }
 
 TEST(Mp3Reader, XingAndInfoHeadersGiveTheDurationAndTheIndex) {
