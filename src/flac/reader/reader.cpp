@@ -45,7 +45,7 @@ std::optional<int64_t> Reader::find_duration() {
 
 void Reader::describe(int64_t duration) {
   const FlacStreamInfo& stream = metadata_.stream;
-  const int64_t data_size = frames_.file_size() - first_frame_.position;
+  const int64_t data_size = frames_.data_end() - first_frame_.position;
   info_ = {.format = ZCMN_FORMAT_FLAC,
            .max_frame_size = static_cast<int32_t>(stream.frame_size_limit()),
            .sample_rate = static_cast<int32_t>(stream.sample_rate),
@@ -68,11 +68,12 @@ int64_t Reader::start_of(int64_t frame_number) const {
 
 int Reader::seek(int64_t target, int64_t& reached) {
   const std::optional<FramePlace> last = frames_.last_frame();
-  if (!last) return ZFLACFD_MALFORMED;
+  if (!last) return frames_.is_stopped() ? ZFLACFD_END : ZFLACFD_MALFORMED;
   const int64_t wanted = rescale(target, info_.sample_rate, info_.max_block_size * ticks_per_second);
   const FramePlace found = wanted <= first_frame_.number
                                ? first_frame_
-                               : search(wanted, first_frame_, {frames_.file_size(), last->number + 1});
+                               : search(wanted, first_frame_, {frames_.data_end(), last->number + 1});
+  if (frames_.is_stopped()) return ZFLACFD_END;
   if (!file_.setpos(found.position)) return ZFLACFD_MALFORMED;
   reached = start_of(found.number);
   return ZFLACFD_OK;
@@ -83,7 +84,7 @@ int Reader::seek(int64_t target, int64_t& reached) {
 FramePlace Reader::search(int64_t wanted, FramePlace low, FramePlace high) {
   const int64_t mean_frame_size = rescale(info_.bytes_per_second, info_.max_block_size, info_.sample_rate);
   int64_t step = rescale(wanted, mean_frame_size, 1);
-  for (int probes = 1; high.position - low.position > 1; ++probes) {
+  for (int probes = 1; high.position - low.position > 1 && !frames_.is_stopped(); ++probes) {
     const int64_t probe = low.position + std::clamp<int64_t>(step, 1, high.position - low.position - 1);
     file_.setpos(probe);
     const std::optional<Frame> frame = frames_.zflacfd_find_frm(high.position);
