@@ -47,9 +47,9 @@ typedef struct zflacfd_info {
 /* Reads the metadata, fills `info` and stands on the first frame. A `duration_hint` other than null or 0 is
  * taken as the duration. `error` may be null.
  *
- * No stream has a stretch without a frame of more than four of its longest frames (as STREAMINFO states them,
- * or an uncompressed block where it does not); where a search meets one, the rest of the file is taken as its
- * end, as the zeros at the end of an unfinished download would be. */
+ * No stream has a stretch without a frame of more than about four of its longest frames (its largest block
+ * stored verbatim, or the maximum that STREAMINFO states if that is more); where a search meets one, the rest
+ * of the file is taken as its end, as the zeros at the end of an unfinished download would be. */
 VEMO_API zflacfd_ctx* zflacfd_create(const zcmn_mfal* table, const int64_t* duration_hint, zflacfd_info* info,
                                      int32_t* error);
 VEMO_API void zflacfd_delete(zflacfd_ctx* reader);

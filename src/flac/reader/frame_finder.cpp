@@ -56,12 +56,13 @@ bool is_same_kind(FrameCodes a, FrameCodes b) {
 
 }  // namespace
 
-bool FrameFinder::prepare(uint32_t max_frame_size) {
+bool FrameFinder::prepare(uint32_t max_frame_size, uint64_t longest_frame) {
   begin_ = file_.getpos();
   file_size_ = file_.getsize();
   max_frame_size_ = max_frame_size;
   window_ = static_cast<size_t>(std::clamp<int64_t>(file_size_, 0, max_frame_size)) + window_margin;
-  longest_gap_ = frames_per_gap * (int64_t{max_frame_size} + int64_t{window_margin});
+  const auto longest = static_cast<int64_t>(std::max<uint64_t>(longest_frame, max_frame_size));
+  longest_gap_ = frames_per_gap * (longest + int64_t{window_margin});
   data_end_ = file_size_;
   return file_.widen(window_);
 }

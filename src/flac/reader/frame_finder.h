@@ -26,8 +26,10 @@ class FrameFinder {
  public:
   explicit FrameFinder(BufferedFile& file) : file_(file) {}
 
-  // The frames lie between the file's position and its end. False without memory.
-  [[nodiscard]] bool prepare(uint32_t max_frame_size);
+  // The frames lie between the file's position and its end. `max_frame_size` is the one stated, or a
+  // stand-in; `longest_frame` is what the stream's largest block takes when it is stored verbatim, if that is
+  // more. False without memory.
+  [[nodiscard]] bool prepare(uint32_t max_frame_size, uint64_t longest_frame);
 
   // The file's size, or where a stretch without frames that ends the file begins, once a search has met it.
   int64_t data_end() const { return data_end_; }

@@ -14,6 +14,15 @@ constexpr int32_t open_mode = 0x12;  // read-only; the upper bits are hints to t
 // Interpolation is quick where frames are of a size, but creeps where they are not.
 constexpr int probes_per_bisection = 3;
 
+// A frame's largest block stored verbatim: its samples, a side channel's extra bit, the frame header, a
+// subframe header for each channel and the CRC-16.
+uint64_t verbatim_frame_size(const FlacStreamInfo& stream) {
+  constexpr uint64_t crc_size = 2;
+  const uint64_t sample_bits =
+      uint64_t{stream.max_block_size} * (uint64_t{stream.channels} * stream.bits + 1);
+  return (sample_bits + 7) / 8 + CodedHeader::max_size + stream.channels + crc_size;
+}
+
 }  // namespace
 
 int Reader::open(const zcmn_mfal& table, int64_t duration_hint) {
@@ -24,7 +33,8 @@ int Reader::open(const zcmn_mfal& table, int64_t duration_hint) {
   }
   if (const int result = zflacfd_check_flac(file_); result != ZFLACFD_OK) return result;
   if (const int result = zflacfd_parse_meta(file_, metadata_); result != ZFLACFD_OK) return result;
-  if (!frames_.prepare(metadata_.stream.frame_size_limit())) return ZFLACFD_NO_MEMORY;
+  const FlacStreamInfo& stream = metadata_.stream;
+  if (!frames_.prepare(stream.frame_size_limit(), verbatim_frame_size(stream))) return ZFLACFD_NO_MEMORY;
 
   const std::optional<Frame> first = next_frame();
   const std::optional<int64_t> duration = duration_hint != 0 ? duration_hint : find_duration();
