@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "engine/engine_support.h"
@@ -22,10 +23,13 @@ constexpr int64_t tail_size = int64_t{5} << 30;
 constexpr size_t stream_info_total_offset = 8 + 10;  // a 64-bit word whose low 36 bits are the sample count
 constexpr uint64_t total_mask = (uint64_t{1} << 36) - 1;
 
-#ifdef __arm__
-constexpr double open_limit_ms = 5000;  // under the emulator
+// Held where nothing instruments the code; the emulator of the ARM build is given five times as long.
+#if defined(VEMO_TIMED_BUILD)
+constexpr std::optional<double> open_limit_ms = 1000;
+#elif defined(__arm__)
+constexpr std::optional<double> open_limit_ms = 5000;
 #else
-constexpr double open_limit_ms = 1000;
+constexpr std::optional<double> open_limit_ms;
 #endif
 
 // The song, with a STREAMINFO sample count for FLAC, followed by `tail` zeros. Empty where the file system
@@ -80,9 +84,9 @@ TEST_P(ZeroTail, OpensAtOnceAndQuitsAtOnce) {
   ASSERT_TRUE(open_song(path));
   const Milliseconds opening = std::chrono::steady_clock::now() - start;
   std::printf("%s: opened in %.1f ms\n", row.name, opening.count());
-#if defined(VEMO_TIMED_BUILD) || (defined(__arm__) && !defined(__SANITIZE_ADDRESS__))
-  EXPECT_LT(opening.count(), open_limit_ms);
-#endif
+  if (open_limit_ms) {
+    EXPECT_LT(opening.count(), *open_limit_ms);
+  }
 
   Milliseconds worst{0};
   for (int round = 0; round < 8; ++round) {
