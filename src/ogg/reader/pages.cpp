@@ -24,19 +24,22 @@ constexpr int64_t no_granule = -1;
 constexpr size_t scan_window = BufferedFile::block_size;
 constexpr size_t scan_step = scan_window - (header_size - 1);
 
-// RFC 3533, section 6: polynomial 0x04C11DB7, most significant bit first, no inversion before or after.
+// RFC 3533, section 6: CRC-32, most significant bit first, no inversion before or after.
+constexpr uint32_t checksum_polynomial = 0x04C11DB7;
+constexpr int checksum_top_shift = 24;  // brings a byte to the top of the register
+
 constexpr auto checksum_table = [] {
   std::array<uint32_t, 256> table{};
   for (uint32_t byte = 0; byte < table.size(); ++byte) {
-    uint32_t crc = byte << 24;
-    for (int bit = 0; bit < 8; ++bit) crc = crc << 1 ^ (crc >> 31 ? 0x04C11DB7 : 0);
+    uint32_t crc = byte << checksum_top_shift;
+    for (int bit = 0; bit < 8; ++bit) crc = crc << 1 ^ (crc >> 31 ? checksum_polynomial : 0);
     table[byte] = crc;
   }
   return table;
 }();
 
 uint32_t add_to_checksum(uint32_t crc, Bytes bytes) {
-  for (const uint8_t byte : bytes) crc = crc << 8 ^ checksum_table[(crc >> 24 ^ byte) & 0xFF];
+  for (const uint8_t byte : bytes) crc = crc << 8 ^ checksum_table[(crc >> checksum_top_shift ^ byte) & 0xFF];
   return crc;
 }
 
@@ -266,15 +269,16 @@ int zoggd_last_page(zoggd_ctl& pages) {
   const auto has_page_near = [&](int64_t position) {
     return file.setpos(position) && find_whole_page(pages);
   };
+  // Only a stretch that ends the file is looked behind. Pages start before the end found, whose headers may
+  // reach beyond it; the search begins longest_gap bytes before the previous end at least, so it moves back.
   int64_t end = pages.data_end;
-  for (int64_t gap_start = 0;; end = find_data_end(0, gap_start, longest_gap, has_page_near)) {
+  for (int64_t gap_start = 0;; end = find_data_end(0, gap_start, longest_gap, has_page_near) + header_size) {
     const std::optional<int64_t> last = find_last_page(pages, end, gap_start);
     if (last) {
       file.setpos(*last);
       break;
     }
-    // Only a stretch that ends the file is looked behind, and each such look ends earlier.
-    if (gap_start == 0 || gap_start >= end) return ZOGGD_NOT_FOUND;
+    if (gap_start == 0) return ZOGGD_NOT_FOUND;
   }
   const int result = zoggd_read_page_hdr(pages);
   if (end != pages.data_end) {
