@@ -28,6 +28,13 @@ typedef struct zcmn_mfal {
   char* path;
 } zcmn_mfal;
 
+/* Asked by a reader between the steps of a long search through its file: a nonzero answer gives the search
+ * up, as if the file ended there. `is_stopped` may be null, and then nothing stops a search. */
+typedef struct zcmn_stop {
+  int32_t (*is_stopped)(const void* user);
+  const void* user;
+} zcmn_stop;
+
 /* Fills `table` with routines over a file descriptor and a copy of `path`. Returns 0, or -1 when the path has
  * ZCMN_MFAL_PATH_SIZE characters or more or there is no memory. */
 VEMO_API int zcmn_mfal_init(zcmn_mfal* table, const char* path);

@@ -13,16 +13,16 @@
 typedef struct zflacfd_ctx zflacfd_ctx;
 
 enum {
-  ZFLACFD_OK = 0,
-  ZFLACFD_END = 1,
+  ZFLACFD_OK = 0,          /* done */
+  ZFLACFD_END = 1,         /* no further frame, or a search that its stop check ended */
   ZFLACFD_BAD_HANDLE = -1, /* or a missing argument */
-  ZFLACFD_NO_MEMORY = -2,
+  ZFLACFD_NO_MEMORY = -2,  /* an allocation failed */
   ZFLACFD_MALFORMED =
       -3, /* no usable STREAMINFO, or no frame; the frames of 32-bit files are not recognised */
-  ZFLACFD_CANNOT_OPEN = -4,
-  ZFLACFD_NOT_FLAC = -5,
-  ZFLACFD_VARIABLE_BLOCK_SIZE = -6,
-  ZFLACFD_FRAME_TOO_LONG = -7
+  ZFLACFD_CANNOT_OPEN = -4,         /* the file could not be opened */
+  ZFLACFD_NOT_FLAC = -5,            /* no "fLaC" marker, behind an ID3v2 tag or none */
+  ZFLACFD_VARIABLE_BLOCK_SIZE = -6, /* such streams are not read */
+  ZFLACFD_FRAME_TOO_LONG = -7       /* the frame was passed over */
 };
 
 /* The marker "fLaC" and a STREAMINFO block. */
@@ -45,7 +45,11 @@ typedef struct zflacfd_info {
 } zflacfd_info;
 
 /* Reads the metadata, fills `info` and stands on the first frame. A `duration_hint` other than null or 0 is
- * taken as the duration. `error` may be null. */
+ * taken as the duration. `error` may be null.
+ *
+ * No stream has a stretch without a frame of more than about four of its longest frames (its largest block
+ * stored verbatim, or the maximum that STREAMINFO states if that is more); where a search meets one, the rest
+ * of the file is taken as its end, as the zeros at the end of an unfinished download would be. */
 VEMO_API zflacfd_ctx* zflacfd_create(const zcmn_mfal* table, const int64_t* duration_hint, zflacfd_info* info,
                                      int32_t* error);
 VEMO_API void zflacfd_delete(zflacfd_ctx* reader);
@@ -55,8 +59,12 @@ VEMO_API void zflacfd_delete(zflacfd_ctx* reader);
 VEMO_API int zflacfd_get_frm(zflacfd_ctx* reader, uint8_t* buffer, uint32_t size, uint32_t* length,
                              int64_t* start, int64_t* end);
 
-/* Moves to the frame that holds `target` or to one beside it, and tells that frame's start. */
+/* Moves to the frame that holds `target` or to one beside it, and tells that frame's start. A target beyond
+ * the last frame lands on the last frame, with ZFLACFD_OK. */
 VEMO_API int zflacfd_seek(zflacfd_ctx* reader, const int64_t* target, int64_t* reached);
+/* Lets `stop` end the searches of later seeks and reads early: a seek then gives ZFLACFD_END, and a read
+ * reports the end. The record is copied; null removes it. */
+VEMO_API int zflacfd_set_stop(zflacfd_ctx* reader, const zcmn_stop* stop);
 
 /* What create reported. */
 VEMO_API int zflacfd_get_info(zflacfd_ctx* reader, zflacfd_info* info);
@@ -70,15 +78,15 @@ VEMO_API int zflacfd_get_fmt(zflacfd_ctx* reader, uint8_t* header, uint32_t* siz
 typedef struct zflacd_ctx zflacd_ctx;
 
 enum {
-  ZFLACD_OK = 0,
-  ZFLACD_NO_MEMORY = -2,
+  ZFLACD_OK = 0,           /* done; finding no frame counts as done too */
+  ZFLACD_NO_MEMORY = -2,   /* an allocation failed */
   ZFLACD_UNSUPPORTED = -3, /* the configuration */
-  ZFLACD_BAD_HANDLE = -4,
-  ZFLACD_INVALID = -5, /* no input, or a field that is invalid or needs a STREAMINFO that was not given */
-  ZFLACD_NO_SYNC = -6,
-  ZFLACD_NOT_INITIALISED = -8,
-  ZFLACD_CUT_SHORT = -9,
-  ZFLACD_BAD_CRC = -10 /* of the frame header; that of the whole frame is not checked */
+  ZFLACD_BAD_HANDLE = -4,  /* not a decoder that zflacd_create made */
+  ZFLACD_INVALID = -5,     /* no input, or a field that is invalid or needs a STREAMINFO that was not given */
+  ZFLACD_NO_SYNC = -6, /* zflacd_info found no frame header; zflacd_decode reports no frame as ZFLACD_OK */
+  ZFLACD_NOT_INITIALISED = -8, /* zflac_init has not been called */
+  ZFLACD_CUT_SHORT = -9,       /* the input ends inside a header, block or frame */
+  ZFLACD_BAD_CRC = -10         /* of the frame header; that of the whole frame is not checked */
 };
 
 /* The layouts that exist; with any other, a frame is decoded but no samples and no counts are written.

@@ -1,8 +1,13 @@
 /* The Ogg reader: Vorbis, FLAC, Theora and OGM streams, packet by packet.
  *
  * A demuxer finds the streams of a file; a stream handle reads one of them. Both are used from one thread at
- * a time. Times count 100 ns and are those of pages: a packet has the time at which its page ends. Of a
- * chained file only the first link is read. */
+ * a time. Times count 100 ns and come from the granule positions of pages (RFC 3533): a packet starts where
+ * the page before the one that completes it ends, and a read ends at the time of the page at which the stream
+ * then stands. Of a chained file only the first link is read.
+ *
+ * Bytes between pages are passed up to the next page whose checksum is right. More than four of the longest
+ * pages' worth of bytes without any page end the file, as the zeros at the end of an unfinished download
+ * would. */
 #pragma once
 
 #include "vemo/api.h"
@@ -14,14 +19,14 @@ typedef struct zoggd_ctx zoggd_ctx;
 typedef struct zoggds_ctx zoggds_ctx;
 
 enum {
-  ZOGGD_OK = 0,
+  ZOGGD_OK = 0,            /* done */
   ZOGGD_END = 1,           /* the end of the stream */
   ZOGGD_BAD_ARGUMENT = -1, /* also a bad handle or stream index */
   ZOGGD_UNSUPPORTED = -2,  /* a page version, codec or header */
   ZOGGD_NOT_FOUND = -3,    /* no page where one should be, or no key packet */
   ZOGGD_TOO_LONG = -4,     /* the packet is longer than the buffer */
-  ZOGGD_NO_MEMORY = -5,
-  ZOGGD_CANNOT_OPEN = -6
+  ZOGGD_NO_MEMORY = -5,    /* an allocation failed */
+  ZOGGD_CANNOT_OPEN = -6   /* the file could not be opened */
 };
 
 /* The modes of zoggds_seek. */
@@ -105,7 +110,13 @@ VEMO_API int zoggds_get_format(const zoggds_ctx* stream, uint8_t* buffer, uint32
 VEMO_API int zoggds_get_frm(zoggds_ctx* stream, uint8_t* buffer, uint32_t size, uint32_t* length,
                             int64_t* start, int64_t* end);
 
-/* Moves to a key packet and gives its time in `*reached`. ZOGGD_SEEK_TIME takes the last one up to the first
- * page that ends at or after `*target`, and lowers a target beyond the index to the duration if it exceeds
- * that. The other modes move from where the stream stands, and ignore `target`. */
+/* Moves to a key packet and gives the time at which its audio starts in `*reached`. ZOGGD_SEEK_TIME takes the
+ * last one up to the first page that ends at or after `*target`, and lowers a target beyond the index to the
+ * duration if it exceeds that, so that a target beyond the end lands on the stream's last page with ZOGGD_OK.
+ * The other modes move from where the stream stands, and ignore `target`; ZOGGD_SEEK_NEXT_KEY gives ZOGGD_END
+ * beyond the last key packet. */
 VEMO_API int zoggds_seek(zoggds_ctx* stream, int64_t* target, int64_t* reached, int32_t mode);
+
+/* Lets `stop` end the searches of later seeks and reads early: they then fail as if the stream ended. The
+ * record is copied; null removes it. */
+VEMO_API int zoggds_set_stop(zoggds_ctx* stream, const zcmn_stop* stop);

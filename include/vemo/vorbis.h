@@ -7,13 +7,13 @@
 typedef struct zvorbisd_ctx zvorbisd_ctx;
 
 enum {
-  ZVORBISD_OK = 0,
-  ZVORBISD_NO_MEMORY = -2,
+  ZVORBISD_OK = 0,               /* done */
+  ZVORBISD_NO_MEMORY = -2,       /* an allocation failed */
   ZVORBISD_UNSUPPORTED = -3,     /* more than two channels, or a configuration out of range */
   ZVORBISD_BAD_HANDLE = -4,      /* also a missing argument */
   ZVORBISD_REPEATED_HEADER = -5, /* a second identification header */
-  ZVORBISD_BAD_HEADER = -12,
-  ZVORBISD_NOT_AUDIO = -13 /* the packet is empty, is a header, or names no mode of the stream */
+  ZVORBISD_BAD_HEADER = -12,     /* a header packet that is damaged, or of a Vorbis version not read */
+  ZVORBISD_NOT_AUDIO = -13       /* the packet is empty, is a header, or names no mode of the stream */
 };
 
 enum {

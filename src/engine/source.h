@@ -6,6 +6,7 @@
 #include <span>
 
 #include "vemo/codec.h"
+#include "vemo/file_access.h"
 #include "vemo/media_type.h"
 
 namespace vemo::engine {
@@ -32,6 +33,14 @@ class Reader {
 
  protected:
   bool is_quitting() const { return quit && quit->load(std::memory_order_relaxed); }
+  // The quit flag, for a module that searches on its own.
+  zcmn_stop stop_check() const {
+    if (!quit) return {};
+    return {[](const void* flag) -> int32_t {
+              return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed);
+            },
+            quit};
+  }
 };
 
 // Writes interleaved 16-bit PCM through slot 0, and reports its byte count and its channels.

@@ -16,12 +16,17 @@ constexpr uint16_t zflacd_tbl_blk_size[16] = {0,   192, 576,  1152, 2304, 4608, 
 constexpr uint32_t zflacd_tbl_sample_rate[16] = {0,     88200, 176400, 192000, 8000,  16000,
                                                  22050, 24000, 32000,  44100,  48000, 96000};
 
-// x^8 + x^2 + x + 1
+// x^8 + x^2 + x + 1, most significant bit first.
+constexpr uint8_t crc8_polynomial = 0x07;
+constexpr uint8_t crc8_top_bit = 0x80;
+
 constexpr auto zflacd_tbl_crc8 = [] {
   std::array<uint8_t, 256> table{};
   for (size_t byte = 0; byte < table.size(); ++byte) {
     auto crc = static_cast<uint8_t>(byte);
-    for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint8_t>(crc << 1 ^ (crc & 0x80 ? 0x07 : 0));
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<uint8_t>(crc << 1 ^ (crc & crc8_top_bit ? crc8_polynomial : 0));
+    }
     table[byte] = crc;
   }
   return table;
@@ -33,36 +38,54 @@ uint8_t crc8(Bytes bytes) {
   return crc;
 }
 
-// The form of UTF-8, with more continuation bytes. Bit 6 of a first byte is not examined.
+// The form of UTF-8: a lead byte 0xxxxxxx alone, or 1...10 with as many ones as the number has bytes, and
+// then continuation bytes 10xxxxxx; here up to 5 of them for 31 bits, or 6 for 36.
+constexpr uint8_t single_byte_limit = 0x80;
+constexpr uint8_t continuation_mask = 0xC0;
+constexpr uint8_t continuation_tag = 0x80;
+constexpr int continuation_bits = 6;
+constexpr int lead_bits = 8;
+constexpr int frame_number_continuations = 5;
+constexpr int sample_number_continuations = 6;
+
+// Bit 6 of a lead byte is not examined: the ones counted are those after the first two.
 std::optional<uint64_t> read_coded_number(ByteReader& reader, int max_continuations) {
   const uint8_t first = reader.u8();
-  if (first < 0x80) return first;
+  if (first < single_byte_limit) return first;
   const int continuations = 1 + std::countl_one(static_cast<uint8_t>(first << 2));
   if (continuations > max_continuations) return std::nullopt;
-  uint64_t number = first & low_mask(6 - continuations);
+  // Lead bits less the ones, less the zero after them.
+  uint64_t number = first & low_mask(lead_bits - (continuations + 1) - 1);
   for (const uint8_t byte : reader.bytes(continuations)) {
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
-    number = number << 6 | (byte & 0x3F);
+    if ((byte & continuation_mask) != continuation_tag) return std::nullopt;
+    number = number << continuation_bits | (byte & low_mask(continuation_bits));
   }
   return number;
 }
 
-std::optional<uint64_t> zflacd_bs_read_utf8_b32(ByteReader& reader) { return read_coded_number(reader, 5); }
-std::optional<uint64_t> zflacd_bs_read_utf8_b64(ByteReader& reader) { return read_coded_number(reader, 6); }
+std::optional<uint64_t> zflacd_bs_read_utf8_b32(ByteReader& reader) {
+  return read_coded_number(reader, frame_number_continuations);
+}
+std::optional<uint64_t> zflacd_bs_read_utf8_b64(ByteReader& reader) {
+  return read_coded_number(reader, sample_number_continuations);
+}
+
+constexpr uint32_t hz_per_khz = 1000;
+constexpr uint32_t hz_per_ten_hz = 10;
 
 uint32_t read_block_size(ByteReader& reader, uint32_t code) {
   switch (code) {
-    case 6: return reader.u8() + 1;
-    case 7: return reader.u16be() + 1;
+    case FrameCodes::block_size_in_8_bits: return reader.u8() + 1;
+    case FrameCodes::block_size_in_16_bits: return reader.u16be() + 1;
     default: return zflacd_tbl_blk_size[code];
   }
 }
 
 uint32_t read_sample_rate(ByteReader& reader, uint32_t code) {
   switch (code) {
-    case 12: return reader.u8() * 1000;
-    case 13: return reader.u16be();
-    case 14: return reader.u16be() * 10;
+    case FrameCodes::rate_in_khz: return reader.u8() * hz_per_khz;
+    case FrameCodes::rate_in_hz: return reader.u16be();
+    case FrameCodes::rate_in_tens_of_hz: return reader.u16be() * hz_per_ten_hz;
     default: return zflacd_tbl_sample_rate[code];
   }
 }

@@ -49,9 +49,10 @@ TEST(OggPipeline, RefusesOtherCodecsRatesAndChannelCounts) {
 
 TEST(OggPipeline, ADamagedPageIsLoggedAsAReadError) {
   MemoryFile file(read_file(converted(small_song(), "small.ogg", "oggenc -Q -s 1 -o $OUT $IN")));
-  file.bytes[text_of(file.bytes).find("OggS", file.bytes.size() * 3 / 8)] = 0;
+  // A page of an unknown version; bytes that are no page at all would be passed over.
+  file.bytes[text_of(file.bytes).find("OggS", file.bytes.size() * 3 / 8) + 4] = 1;
   const Analysis analysis = analyse_song(file.table());
-  EXPECT_NE(analysis.log.find("zoggds_get_frm() is error (-3), (thdn:1 /start:"), std::string::npos)
+  EXPECT_NE(analysis.log.find("zoggds_get_frm() is error (-2), (thdn:1 /start:"), std::string::npos)
       << analysis.log;
   EXPECT_NE(analysis.log.find("_vemo_mtproc_extfeature_ogg_p() is failed."), std::string::npos);
 }

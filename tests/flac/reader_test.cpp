@@ -88,6 +88,8 @@ TEST(Reader, RefusesWhatItCannotRead) {
   int32_t error = 0;
   zflacfd_create(DiskFile("/nonexistent").table(), nullptr, nullptr, &error);
   EXPECT_EQ(error, ZFLACFD_CANNOT_OPEN);
+  EXPECT_EQ(zflacfd_create(nullptr, nullptr, nullptr, &error), nullptr);
+  EXPECT_EQ(error, ZFLACFD_BAD_HANDLE);  // a missing argument, not a file that would not open
   EXPECT_EQ(zflacfd_get_frm(nullptr, nullptr, 0, nullptr, nullptr, nullptr), ZFLACFD_BAD_HANDLE);
 }
 
@@ -131,6 +133,32 @@ TEST(Reader, FindsTagsAndFramesAcrossBlockBoundaries) {
     EXPECT_EQ(Reader(StreamInfo().with_marker().fill(gap).append(three_frames())).rest().size(), 3U) << gap;
     EXPECT_EQ(Reader(file_with({}).fill(gap)).info.duration, 3 * frame_duration) << gap;
   }
+}
+
+// A stretch without frames longer than a few of the longest frames ends the data: the zeros of a download
+// that was never finished are read only as far as that takes.
+TEST(Reader, TakesALongStretchWithoutFramesForTheEnd) {
+  constexpr size_t tail = 8 << 20;
+  for (const uint64_t total : {uint64_t{0}, (uint64_t{1} << 36) - 1}) {
+    SCOPED_TRACE(total);
+    Reader reader(StreamInfo{.max_frame_size = 20, .total_samples = total}
+                      .with_marker()
+                      .append(three_frames())
+                      .fill(tail));
+    ASSERT_EQ(reader.result, ZFLACFD_OK);
+    if (total == 0) {
+      EXPECT_EQ(reader.info.duration, 3 * frame_duration);
+    }
+    EXPECT_EQ(reader.seek(1000 * frame_duration), 2 * frame_duration);
+    EXPECT_EQ(reader.rest().size(), 1U);
+    EXPECT_EQ(reader.seek(0), 0);
+    EXPECT_EQ(reader.rest().size(), 3U);
+    EXPECT_LT(reader.file.bytes_read, int64_t{tail} / 8);
+  }
+  // Frames come after a shorter stretch.
+  Reader gapped(
+      StreamInfo{.max_frame_size = 20}.with_marker().append(frame(0)).fill(20'000).append(frame(1)));
+  EXPECT_EQ(gapped.info.duration, 2 * frame_duration);
 }
 
 TEST(Reader, ReportsAReadErrorDuringASeek) {

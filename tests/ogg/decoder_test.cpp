@@ -29,6 +29,15 @@ TEST(Vorbis, IsCloseToTheReferenceOnRealFiles) {
   EXPECT_LE(compare_with_oggdec(vector_path("ogg/zero-length-packets.ogg"), 1).peak, 3);
 }
 
+// Zeros or other bytes between pages are passed, and every packet after them is decoded.
+TEST(Vorbis, IsCloseToTheReferenceAfterBytesBetweenPages) {
+  REQUIRE_VECTORS();
+  for (const char* name : {"wild/ogg-zero-bytes-between-pages.ogg", "ogg/junk-after-first-page.ogg"}) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(compare_with_oggdec(vector_path(name)).peak, 3);
+  }
+}
+
 TEST(Vorbis, Floor0AndResidue0OfAnEarlyEncoder) {
   REQUIRE_VECTORS();
   EXPECT_GE(compare_with_oggdec(vector_path("ogg/floor0-residue0-stereo.ogg")).snr_db, 18);

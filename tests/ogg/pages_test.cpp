@@ -40,7 +40,10 @@ ByteBuilder spanning_file() {
 
 TEST(Pages, JoinsPacketsAcrossPages) {
   Pages pages(spanning_file());
+  EXPECT_EQ(zoggd_get_start_granule(*pages.context), 0);
   EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(10)));
+  // The page before the one that completes the long packet has no granule position: the one before it counts.
+  EXPECT_EQ(zoggd_get_start_granule(*pages.context), 5);
   uint32_t size = 0;
   EXPECT_EQ(zoggd_get_packet_size(*pages.context, size), ZOGGD_OK);
   EXPECT_EQ(size, 70000U);
@@ -50,6 +53,7 @@ TEST(Pages, JoinsPacketsAcrossPages) {
   for (const size_t room : {100, 65025, 69999}) {
     zoggd_set_pos(*pages.context, before);
     EXPECT_EQ(pages.read(room), got(ZOGGD_TOO_LONG, part(0, room)));
+    EXPECT_EQ(zoggd_get_start_granule(*pages.context), 5);
     EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(3, 1)));
   }
   EXPECT_EQ(pages.read(), got(ZOGGD_END, pattern(255, 2)));
@@ -81,7 +85,6 @@ TEST(Pages, TellsTheEndFromDamage) {
   const ByteBuilder first = page(1, 0, {pattern(5)});
   const ByteBuilder next = page(1, 1, {pattern(40), pattern(40)});
   EXPECT_EQ(Pages(ByteBuilder(first).text("TAG").fill(125)).read(), got(ZOGGD_END, pattern(5)));
-  EXPECT_EQ(Pages(ByteBuilder(first).fill(128).append(next)).read(), got(ZOGGD_NOT_FOUND, pattern(5)));
 
   ByteBuilder file = ByteBuilder(first).append(next);
   file.pop_back();
@@ -94,6 +97,55 @@ TEST(Pages, TellsTheEndFromDamage) {
   EXPECT_EQ(Pages(file).opened, ZOGGD_UNSUPPORTED);
   EXPECT_EQ(Pages(pattern(100)).opened, ZOGGD_NOT_FOUND);
   EXPECT_EQ(Pages(pattern(26)).opened, ZOGGD_END);
+}
+
+// Bytes that are no page are passed up to the next page whose checksum is right, but a stretch longer than
+// any stream could hold between its pages ends the file.
+TEST(Pages, FindsThePagesAfterAGap) {
+  const ByteBuilder first = page(1, 0, {pattern(5)});
+  ByteBuilder next = page(1, 1, {pattern(40), pattern(40)});
+  ByteBuilder false_page = next;
+  false_page[30] ^= 1;
+  const auto with = [&](const ByteBuilder& gap) { return ByteBuilder(first).append(gap).append(next); };
+  const struct {
+    const char* name;
+    ByteBuilder file;
+    bool reaches_next;
+  } cases[] = {
+      {"zeros", with(ByteBuilder().fill(718)), true},
+      {"a page whose checksum is wrong", with(ByteBuilder().fill(3).append(false_page).fill(2)), true},
+      {"a capture pattern at the gap's end", with(ByteBuilder().fill(9).text("OggS")), true},
+      {"the longest gap", with(ByteBuilder().fill(longest_gap - 1)), true},
+      {"a longer one", with(ByteBuilder().fill(longest_gap + 1)), false},
+  };
+  for (const auto& [name, file, reaches_next] : cases) {
+    SCOPED_TRACE(name);
+    Pages pages(file);
+    EXPECT_EQ(pages.read(), got(reaches_next ? ZOGGD_OK : ZOGGD_END, pattern(5)));
+    if (!reaches_next) continue;
+    EXPECT_EQ(zoggd_get_start_granule(*pages.context), 0);
+    EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(40)));
+    EXPECT_EQ(pages.read(), got(ZOGGD_END, pattern(40)));
+  }
+}
+
+// The zeros of a download that was never finished are read only as far as it takes to find where they start.
+TEST(Pages, FindsTheLastPageBeforeAStretchOfZeros) {
+  constexpr size_t tail = 32 << 20;
+  ByteBuilder file = page(1, 0, {pattern(5)});
+  for (int i = 1; i <= 40; ++i)
+    file.append(page(2, 1000, {pattern(4000)})).append(page(1, 10 * i, {pattern(i)}));
+  const int64_t end = std::ssize(file);
+  Pages pages(file.fill(tail));
+  pages.file.bytes_read = 0;
+  ASSERT_EQ(zoggd_last_page(*pages.context), ZOGGD_OK);
+  EXPECT_EQ(zoggd_get_granule(*pages.context), 400);
+  EXPECT_EQ(pages.context->data_end, end);
+  EXPECT_LT(pages.file.bytes_read, 16 * longest_gap);  // about one for each halving of the tail
+
+  pages.file.bytes_read = 0;
+  EXPECT_EQ(zoggd_set_fpos(*pages.context, end + 1000), ZOGGD_END);
+  EXPECT_LE(pages.file.bytes_read, longest_gap + 4096);
 }
 
 }  // namespace

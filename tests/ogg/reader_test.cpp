@@ -45,7 +45,7 @@ TEST(OggReader, FindsTheStreamsOfRealFiles) {
       {"rate-4294967295.ogg", {323}},
       {"zero-rate-zero-channels.ogg", {323}},
       {"one-audio-packet.ogg", {}},
-      {"junk-after-first-page.ogg", {}},
+      {"junk-after-first-page.ogg", {323}, 131568},
   };
   for (const auto& [name, types, last_granule] : cases) {
     SCOPED_TRACE(name);
@@ -65,9 +65,10 @@ TEST(OggReader, ReadsTheOddRealFiles) {
   EXPECT_EQ(packets.back().result, ZOGGD_END);
   EXPECT_EQ(OggFile(path("6-channels.ogg")).audio(0).channels, 6U);
 
+  // Its last page holds all its audio, so its last packet starts where the header pages end.
   OggFile two(path("two-vorbis-streams.ogg"));
   two.open(1);
-  EXPECT_EQ(two.read_all().back().start, 20 * second / two.audio(1).sample_rate);
+  EXPECT_EQ(two.read_all().back().start, 0);
 
   OggFile large(path("large-pages.ogg"));
   int result = ZOGGD_OK;
@@ -129,13 +130,14 @@ TEST(OggReader, DescribesTheoraAndSeeksToItsKeyFrames) {
             (std::vector<uint32_t>{96, 64, 25}));
   EXPECT_GT(video.last_page, 2U);
 
-  // Key frames are 1, 13, 25 ..., and their packets have bit 6 clear.
+  // Key frames are 1, 13, 25 ..., and their packets have bit 6 clear. A frame starts where the page before
+  // the one that completes it ends: the last page holds frames 98 to 100.
   constexpr int64_t frame = second / 25;
-  EXPECT_EQ(file.seek(55 * frame), 49 * frame);
-  EXPECT_EQ(file.seek(0, ZOGGD_SEEK_NEXT_KEY), 61 * frame);
+  EXPECT_EQ(file.seek(55 * frame), 48 * frame);
+  EXPECT_EQ(file.seek(0, ZOGGD_SEEK_NEXT_KEY), 60 * frame);
   EXPECT_EQ(file.read().bytes[0] & 0x40, 0);
-  EXPECT_EQ(file.seek(0, ZOGGD_SEEK_PREVIOUS_KEY), 61 * frame);
-  EXPECT_EQ(file.read_all().back().start, 100 * frame);
+  EXPECT_EQ(file.seek(0, ZOGGD_SEEK_PREVIOUS_KEY), 60 * frame);
+  EXPECT_EQ(file.read_all().back().start, 97 * frame);
 }
 
 TEST(OggReader, ReadsBothFlacMappings) {
@@ -213,10 +215,15 @@ TEST(OggReader, StripsTheHeadsOfOgmPackets) {
   EXPECT_EQ(file.read().bytes, pattern(7, 1));
 }
 
-// Every seek must land on the first packet of the first page that ends at or after its target.
+// Every seek must land on the first packet of the first page that ends at or after its target, and report
+// where that packet's audio starts. That packet follows the first one after which the stream stands on that
+// page, unless it is the first packet, which has not left that page.
 void expect_exact_seeks(OggFile& file, const std::vector<Packet>& packets, int64_t step) {
+  const bool first_stays = packets[1].start == packets[0].start || packets[1].start == packets[0].end;
   for (int64_t target = file.info.duration - second; target > 0; target -= step) {
-    const auto wanted = std::ranges::lower_bound(packets, target, {}, &Packet::start);
+    auto wanted = std::ranges::lower_bound(packets, target, {}, &Packet::end);
+    if (wanted != packets.begin() || !first_stays) ++wanted;
+    ASSERT_LE(wanted->start, target);
     ASSERT_EQ(file.seek(target), wanted->start) << target;
     ASSERT_EQ(file.read().bytes, wanted->bytes) << target;
   }

@@ -12,10 +12,19 @@ constexpr int max_frame_bytes = 65535;
 constexpr int max_pcm_bytes = 65535 * 2 * 2;  // the largest block
 
 struct FlacReader final : Reader {
-  int seek(int64_t target, int64_t& reached) override { return zflacfd_seek(file.get(), &target, &reached); }
+  int seek(int64_t target, int64_t& reached) override {
+    watch_quit();
+    return zflacfd_seek(file.get(), &target, &reached);
+  }
 
   int read(std::span<uint8_t> buffer, FrameInfo& frame) override {
+    watch_quit();
     return zflacfd_get_frm(file.get(), buffer.data(), buffer.size(), &frame.length, &frame.start, &frame.end);
+  }
+
+  void watch_quit() {
+    const zcmn_stop stop = stop_check();
+    zflacfd_set_stop(file.get(), &stop);
   }
 
   Scoped<zflacfd_ctx, zflacfd_delete> file;

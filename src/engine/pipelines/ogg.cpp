@@ -10,12 +10,19 @@ constexpr int max_packet_bytes = 16384;
 
 struct OggReader final : Reader {
   int seek(int64_t target, int64_t& reached) override {
+    watch_quit();
     return zoggds_seek(stream.get(), &target, &reached, ZOGGD_SEEK_TIME);
   }
 
   int read(std::span<uint8_t> buffer, FrameInfo& frame) override {
+    watch_quit();
     return zoggds_get_frm(stream.get(), buffer.data(), buffer.size(), &frame.length, &frame.start,
                           &frame.end);
+  }
+
+  void watch_quit() {
+    const zcmn_stop stop = stop_check();
+    zoggds_set_stop(stream.get(), &stop);
   }
 
   Scoped<zoggd_ctx, zoggd_delete> file;

@@ -13,6 +13,9 @@ namespace {
 
 constexpr int type_width = 6;
 constexpr int max_sample_width = 32;
+// Of an LPC subframe's coefficients, less one, and of its right shift, which is signed.
+constexpr int precision_width = 4;
+constexpr int shift_width = 5;
 
 struct SubframeHeader {
   uint32_t type = 0;
@@ -58,12 +61,12 @@ int zflacd_sf_fixed(BitCursor& bits, const SubframeHeader& header, std::span<int
 }
 
 int zflacd_sf_lpc(BitCursor& bits, const SubframeHeader& header, std::span<int32_t> block) {
-  constexpr int forbidden_precision = 16;
+  constexpr int forbidden_precision = 1 << precision_width;
   const size_t order = header.type - SubframeType::first_lpc + 1;
   if (order > block.size()) return ZFLACD_INVALID;
   zflacd_bs_read_s32_blk(bits, header.sample_width, block.first(order));
-  const int precision = bits.read(4) + 1;
-  const int shift = zflacd_bs_read_s32(bits, 5);
+  const int precision = bits.read(precision_width) + 1;
+  const int shift = zflacd_bs_read_s32(bits, shift_width);
   if (precision == forbidden_precision || shift < 0) return ZFLACD_INVALID;
 
   std::array<int32_t, max_lpc_order> storage;

@@ -14,7 +14,7 @@ zflacfd_ctx* zflacfd_create(const zcmn_mfal* table, const int64_t* duration_hint
                             int32_t* error) {
   store(info, zflacfd_info{});
   Owned<zflacfd_ctx> handle = make_owned<zflacfd_ctx>();
-  int result = handle ? ZFLACFD_CANNOT_OPEN : ZFLACFD_NO_MEMORY;
+  int result = handle ? ZFLACFD_BAD_HANDLE : ZFLACFD_NO_MEMORY;
   if (handle && table) result = handle->reader.open(*table, duration_hint ? *duration_hint : 0);
   if (result == ZFLACFD_OK) store(info, handle->reader.info());
   return finish_create(std::move(handle), result, error);
@@ -43,6 +43,12 @@ int zflacfd_get_frm(zflacfd_ctx* handle, uint8_t* buffer, uint32_t size, uint32_
 int zflacfd_seek(zflacfd_ctx* handle, const int64_t* target, int64_t* reached) {
   if (!is_valid(handle) || !target || !reached) return ZFLACFD_BAD_HANDLE;
   return handle->reader.seek(*target, *reached);
+}
+
+int zflacfd_set_stop(zflacfd_ctx* handle, const zcmn_stop* stop) {
+  if (!is_valid(handle)) return ZFLACFD_BAD_HANDLE;
+  handle->reader.set_stop(stop ? *stop : zcmn_stop{});
+  return ZFLACFD_OK;
 }
 
 int zflacfd_get_info(zflacfd_ctx* handle, zflacfd_info* info) {

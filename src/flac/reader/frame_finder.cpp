@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/data_end.h"
 #include "vemo/flac.h"
 
 namespace vemo::flac {
@@ -13,6 +14,9 @@ constexpr size_t search_window = search_step + CodedHeader::max_size;
 
 // A frame that exceeds the stated maximum by less than this is still found, and reported as too long.
 constexpr size_t window_margin = 2 * BufferedFile::block_size;
+
+// How many of the longest frames a stretch without any may span before it is taken as the end of the data.
+constexpr int64_t frames_per_gap = 4;
 
 // Headers of another kind within one frame. Chance makes at most one; the limit keeps a file full of them
 // from being scanned once for each.
@@ -52,16 +56,25 @@ bool is_same_kind(FrameCodes a, FrameCodes b) {
 
 }  // namespace
 
-bool FrameFinder::prepare(uint32_t max_frame_size) {
+bool FrameFinder::prepare(uint32_t max_frame_size, uint64_t longest_frame) {
   begin_ = file_.getpos();
   file_size_ = file_.getsize();
   max_frame_size_ = max_frame_size;
   window_ = static_cast<size_t>(std::clamp<int64_t>(file_size_, 0, max_frame_size)) + window_margin;
+  const auto longest = static_cast<int64_t>(std::max<uint64_t>(longest_frame, max_frame_size));
+  longest_gap_ = frames_per_gap * (longest + int64_t{window_margin});
+  data_end_ = file_size_;
   return file_.widen(window_);
 }
 
 std::optional<Frame> FrameFinder::zflacfd_find_frm(int64_t limit) {
-  while (file_.getpos() < limit && !file_.at_end()) {
+  const int64_t start = file_.getpos();
+  limit = std::min(limit, data_end_);
+  while (file_.getpos() < limit && !file_.at_end() && !is_stopped()) {
+    if (file_.getpos() - start > longest_gap_) {
+      data_end_ = start;
+      break;
+    }
     const std::optional<FoundHeader> found = find_header(file_.peek(search_window), 0, search_step);
     file_.skip(found ? found->offset : search_step);
     if (!found || file_.getpos() >= limit) continue;
@@ -91,18 +104,30 @@ std::optional<size_t> FrameFinder::measure(const CodedHeader& header) {
 }
 
 std::optional<FramePlace> FrameFinder::last_frame() {
-  if (!last_frame_) {
-    const int64_t position = file_.getpos();
-    last_frame_ = zflacfd_find_prev_frm(file_size_);
-    file_.setpos(position);
+  if (last_frame_) return last_frame_;
+  const int64_t position = file_.getpos();
+  const auto has_frame_near = [&](int64_t probe) {
+    return file_.setpos(probe) && zflacfd_find_frm(probe + longest_gap_).has_value();
+  };
+  // Only a stretch that ends the data is looked behind, and each such look ends earlier.
+  for (int64_t end = data_end_, gap_start = 0;; end = data_end_) {
+    last_frame_ = zflacfd_find_prev_frm(end, gap_start);
+    if (last_frame_ || gap_start <= begin_ || is_stopped()) break;
+    data_end_ = find_data_end(begin_, gap_start, longest_gap_, has_frame_near);
   }
+  file_.setpos(position);
   return last_frame_;
 }
 
 // The last header that starts before `end`.
-std::optional<FramePlace> FrameFinder::zflacfd_find_prev_frm(int64_t end) {
+std::optional<FramePlace> FrameFinder::zflacfd_find_prev_frm(int64_t end, int64_t& gap_start) {
   std::optional<FramePlace> last;
-  while (!last && end > begin_) {
+  gap_start = begin_;
+  for (const int64_t search_end = end; !last && end > begin_ && !is_stopped();) {
+    if (search_end - end > longest_gap_) {
+      gap_start = end;
+      break;
+    }
     const int64_t start = std::max(begin_, end - int64_t{search_step});
     if (!file_.setpos(start)) break;
     const Bytes bytes = file_.peek(search_window);

@@ -14,6 +14,15 @@ constexpr int32_t open_mode = 0x12;  // read-only; the upper bits are hints to t
 // Interpolation is quick where frames are of a size, but creeps where they are not.
 constexpr int probes_per_bisection = 3;
 
+// A frame's largest block stored verbatim: its samples, a side channel's extra bit, the frame header, a
+// subframe header for each channel and the CRC-16.
+uint64_t verbatim_frame_size(const FlacStreamInfo& stream) {
+  constexpr uint64_t crc_size = 2;
+  const uint64_t sample_bits =
+      uint64_t{stream.max_block_size} * (uint64_t{stream.channels} * stream.bits + 1);
+  return (sample_bits + 7) / 8 + CodedHeader::max_size + stream.channels + crc_size;
+}
+
 }  // namespace
 
 int Reader::open(const zcmn_mfal& table, int64_t duration_hint) {
@@ -24,7 +33,8 @@ int Reader::open(const zcmn_mfal& table, int64_t duration_hint) {
   }
   if (const int result = zflacfd_check_flac(file_); result != ZFLACFD_OK) return result;
   if (const int result = zflacfd_parse_meta(file_, metadata_); result != ZFLACFD_OK) return result;
-  if (!frames_.prepare(metadata_.stream.frame_size_limit())) return ZFLACFD_NO_MEMORY;
+  const FlacStreamInfo& stream = metadata_.stream;
+  if (!frames_.prepare(stream.frame_size_limit(), verbatim_frame_size(stream))) return ZFLACFD_NO_MEMORY;
 
   const std::optional<Frame> first = next_frame();
   const std::optional<int64_t> duration = duration_hint != 0 ? duration_hint : find_duration();
@@ -45,7 +55,7 @@ std::optional<int64_t> Reader::find_duration() {
 
 void Reader::describe(int64_t duration) {
   const FlacStreamInfo& stream = metadata_.stream;
-  const int64_t data_size = frames_.file_size() - first_frame_.position;
+  const int64_t data_size = frames_.data_end() - first_frame_.position;
   info_ = {.format = ZCMN_FORMAT_FLAC,
            .max_frame_size = static_cast<int32_t>(stream.frame_size_limit()),
            .sample_rate = static_cast<int32_t>(stream.sample_rate),
@@ -68,11 +78,12 @@ int64_t Reader::start_of(int64_t frame_number) const {
 
 int Reader::seek(int64_t target, int64_t& reached) {
   const std::optional<FramePlace> last = frames_.last_frame();
-  if (!last) return ZFLACFD_MALFORMED;
+  if (!last) return frames_.is_stopped() ? ZFLACFD_END : ZFLACFD_MALFORMED;
   const int64_t wanted = rescale(target, info_.sample_rate, info_.max_block_size * ticks_per_second);
   const FramePlace found = wanted <= first_frame_.number
                                ? first_frame_
-                               : search(wanted, first_frame_, {frames_.file_size(), last->number + 1});
+                               : search(wanted, first_frame_, {frames_.data_end(), last->number + 1});
+  if (frames_.is_stopped()) return ZFLACFD_END;
   if (!file_.setpos(found.position)) return ZFLACFD_MALFORMED;
   reached = start_of(found.number);
   return ZFLACFD_OK;
@@ -83,7 +94,7 @@ int Reader::seek(int64_t target, int64_t& reached) {
 FramePlace Reader::search(int64_t wanted, FramePlace low, FramePlace high) {
   const int64_t mean_frame_size = rescale(info_.bytes_per_second, info_.max_block_size, info_.sample_rate);
   int64_t step = rescale(wanted, mean_frame_size, 1);
-  for (int probes = 1; high.position - low.position > 1; ++probes) {
+  for (int probes = 1; high.position - low.position > 1 && !frames_.is_stopped(); ++probes) {
     const int64_t probe = low.position + std::clamp<int64_t>(step, 1, high.position - low.position - 1);
     file_.setpos(probe);
     const std::optional<Frame> frame = frames_.zflacfd_find_frm(high.position);

@@ -24,6 +24,7 @@ class Reader {
   int64_t start_of(int64_t frame_number) const;
 
   int seek(int64_t target, int64_t& reached);
+  void set_stop(const zcmn_stop& stop) { frames_.set_stop(stop); }
 
  private:
   std::optional<int64_t> find_duration();

@@ -116,6 +116,13 @@ int zoggds_get_frm(zoggds_ctx* handle, uint8_t* buffer, uint32_t size, uint32_t*
   return read_frame(*stream, {buffer, buffer ? size : 0}, *length, start, end);
 }
 
+int zoggds_set_stop(zoggds_ctx* handle, const zcmn_stop* stop) {
+  zoggd_strm* stream = stream_of(handle);
+  if (!stream) return ZOGGD_BAD_ARGUMENT;
+  stream->pages->stop = stop ? *stop : zcmn_stop{};
+  return ZOGGD_OK;
+}
+
 int zoggds_seek(zoggds_ctx* handle, int64_t* target, int64_t* reached, int32_t mode) {
   zoggd_strm* stream = stream_of(handle);
   if (!stream || !reached) return ZOGGD_BAD_ARGUMENT;

@@ -9,6 +9,7 @@ namespace {
 
 bool measure_duration(zoggd_strm& stream, zoggd_ctl& pages) {
   if (zoggd_last_page(pages) != ZOGGD_OK) return false;
+  stream.data_end = pages.data_end;
   stream.handler.get_time(stream, zoggd_get_granule(pages), stream.duration);
   if (stream.kind() == ZCMN_STREAM_VIDEO) stream.video.last_page = zoggd_get_page_seq_num(pages);
   return true;
@@ -46,6 +47,7 @@ int Demuxer::add_stream(zoggd_ctl& pages, int64_t duration_hint) {
   if (!stream) return ZOGGD_NO_MEMORY;
   if (const int result = read_headers(*stream, pages); result != ZOGGD_OK) return result;
   stream->duration = duration_hint;
+  stream->data_end = zoggd_get_fsize(pages);
   if (duration_hint == 0 && !measure_duration(*stream, pages)) return ZOGGD_NOT_FOUND;
   stream->pages = zoggd_ctl_create(pages.table);
   if (!stream->pages) return ZOGGD_NO_MEMORY;

@@ -1,9 +1,10 @@
 // The page layer (RFC 3533): follows one logical stream through a file, and knows nothing of codecs.
-// Results are the ZOGGD_ codes. Checksums are not verified.
+// Results are the ZOGGD_ codes. Checksums are verified only where bytes that are no page have been passed.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "common/buffered_file.h"
@@ -14,18 +15,28 @@ namespace vemo::ogg {
 
 // A segment of this length does not end its packet.
 inline constexpr uint32_t full_segment = 255;
+// A header with 255 lacing values, and as many full segments.
+inline constexpr int64_t longest_page = 27 + 255 + int64_t{255} * full_segment;
+// No stream has more bytes than this between two of its pages. Beyond it, the rest of the file is taken as
+// its end: a download that was never finished ends in zeros, perhaps gigabytes of them.
+inline constexpr int64_t longest_gap = 4 * longest_page;
 
 // The header of a page, and how far its body has been read.
 struct Page {
   int64_t granule = 0;
+  // The last granule position of this stream before this page: where the audio of the first packet that ends
+  // on it starts. Unknown after a jump.
+  std::optional<int64_t> previous_granule = 0;
   uint32_t serial = 0;
   uint32_t sequence = 0;
   bool continues_packet = false;
+  bool has_granule = true;  // false where no packet ends
   uint8_t segment_count = 0;
   uint8_t next_segment = 0;
   std::array<uint8_t, 255> lacing{};
 
   bool used_up() const { return next_segment == segment_count; }
+  std::optional<int64_t> last_granule() const { return has_granule ? granule : previous_granule; }
 };
 
 struct zoggd_pos {
@@ -37,6 +48,11 @@ struct zoggd_ctl {
   zcmn_mfal table;
   Owned<BufferedFile> file;  // null while closed; only the four calls below allow that
   Page page;
+  zcmn_stop stop{};
+  // Where the pages end: the file's size, unless zoggd_last_page found a stretch without any before it.
+  int64_t data_end = INT64_MAX;
+
+  bool is_stopped() const { return stop.is_stopped && stop.is_stopped(stop.user); }
 };
 
 void zoggd_ctl_delete(zoggd_ctl* pages);
@@ -53,7 +69,7 @@ int zoggd_read_page_hdr(zoggd_ctl& pages);
 int zoggd_next_page(zoggd_ctl& pages);
 // To the next page of this stream that has segments. After a failure nothing is left to read.
 int zoggd_next_strm_page(zoggd_ctl& pages);
-// To the last page of this stream that has a granule position.
+// To the last page of this stream that has a granule position. Sets data_end.
 int zoggd_last_page(zoggd_ctl& pages);
 
 int zoggd_get_seg(zoggd_ctl& pages, std::span<uint8_t, full_segment> buffer, uint32_t& length);
@@ -67,7 +83,7 @@ int zoggd_get_packet_size(zoggd_ctl& pages, uint32_t& size);
 zoggd_pos zoggd_get_pos(zoggd_ctl& pages);
 int zoggd_set_pos(zoggd_ctl& pages, const zoggd_pos& position);
 // To the first whole packet of the first page of this stream that starts from `offset` and before `limit`.
-// ZOGGD_END when there is no such page.
+// ZOGGD_END when there is no such page, or when more than longest_gap bytes without a page come first.
 int zoggd_set_fpos(zoggd_ctl& pages, int64_t offset, int64_t limit = INT64_MAX);
 
 inline int64_t zoggd_get_fpos(const zoggd_ctl& pages) { return pages.file->getpos(); }
@@ -75,6 +91,9 @@ inline int64_t zoggd_get_fsize(zoggd_ctl& pages) { return pages.file->getsize();
 inline uint32_t zoggd_get_strm_id(const zoggd_ctl& pages) { return pages.page.serial; }
 // 0 for a page on which no packet ends.
 inline int64_t zoggd_get_granule(const zoggd_ctl& pages) { return pages.page.granule; }
+// Where the audio of the next packet starts: the granule position of the page before the one that completes
+// it (RFC 3533, section 6). After a jump that is unknown for the page landed on, which then gives its own.
+int64_t zoggd_get_start_granule(const zoggd_ctl& pages);
 inline uint32_t zoggd_get_page_seq_num(const zoggd_ctl& pages) { return pages.page.sequence; }
 
 }  // namespace vemo::ogg

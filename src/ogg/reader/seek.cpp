@@ -22,13 +22,14 @@ int probe_packet(zoggd_strm& stream, bool& is_key) {
   return result == ZOGGD_TOO_LONG ? ZOGGD_OK : result;
 }
 
-// Reads up to and including the first packet whose time is not before `target`, and goes back to the last key
-// packet among them.
+// Reads up to and including the first packet whose page time is not before `target`, and goes back to the
+// last key packet among them. `reached` is where that packet's audio starts.
 int zoggds_seek_scan(zoggd_strm& stream, int64_t target, int64_t& reached) {
   std::optional<zoggd_pos> last_key;
   do {
+    if (stream.pages->is_stopped()) return ZOGGD_NOT_FOUND;
     const zoggd_pos position = zoggd_get_pos(*stream.pages);
-    reached = zoggd_get_cur_time(stream);
+    reached = zoggd_get_cur_time(stream);  // of the page, until a packet is chosen
     bool is_key = false;
     if (probe_packet(stream, is_key) != ZOGGD_OK) break;
     if (is_key) last_key = position;
@@ -36,7 +37,7 @@ int zoggds_seek_scan(zoggd_strm& stream, int64_t target, int64_t& reached) {
 
   if (!last_key) return ZOGGD_NOT_FOUND;
   zoggd_set_pos(*stream.pages, *last_key);
-  reached = zoggd_get_cur_time(stream);
+  reached = zoggd_get_start_time(stream);
   return ZOGGD_OK;
 }
 
@@ -67,13 +68,14 @@ int seek_within_index(zoggd_strm& stream, int64_t target, int64_t& reached) {
 // Interpolates between the last entry and the end of the file.
 int seek_beyond_index(zoggd_strm& stream, int64_t target, int64_t& reached) {
   const IndexEntry& last = stream.index.last();
-  const int64_t bytes_left = zoggd_get_fsize(*stream.pages) - last.position.offset;
+  const int64_t bytes_left = stream.data_end - last.position.offset;
   const int64_t distance = saturating_sub(target, last.time);
 
   // The retreat grows, so that the tries are few whatever duration the file claims.
   int64_t limit = INT64_MAX;
   for (int64_t lead = first_lead; lead < distance;
        lead = saturating_add(lead, std::max(least_retreat, lead / 4))) {
+    if (stream.pages->is_stopped()) return ZOGGD_NOT_FOUND;
     const int64_t ahead = estimate_bytes(distance - lead, bytes_left, stream.duration - last.time);
     const int64_t offset = saturating_add(last.position.offset, ahead);
     if (try_from(stream, offset, limit, target, reached)) return ZOGGD_OK;
@@ -93,9 +95,9 @@ int seek_to_time(zoggd_strm& stream, int64_t& target, int64_t& reached) {
 
 int seek_to_next_key(zoggd_strm& stream, int64_t& reached) {
   zoggd_skip_packet(*stream.pages);
-  for (;;) {
+  while (!stream.pages->is_stopped()) {
     const zoggd_pos position = zoggd_get_pos(*stream.pages);
-    const int64_t time = zoggd_get_cur_time(stream);
+    const int64_t time = zoggd_get_start_time(stream);
     bool is_key = false;
     if (const int result = probe_packet(stream, is_key); result != ZOGGD_OK) return result;
     if (is_key) {
@@ -103,15 +105,17 @@ int seek_to_next_key(zoggd_strm& stream, int64_t& reached) {
       return zoggd_set_pos(*stream.pages, position);
     }
   }
+  return ZOGGD_NOT_FOUND;
 }
 
 int seek_to_previous_key(zoggd_strm& stream, int64_t& reached) {
   const int64_t target = saturating_sub(zoggd_get_cur_time(stream), 1);
   if (stream.duration > 0) {
     const int64_t here = zoggd_get_fpos(*stream.pages);
-    const int64_t step = estimate_bytes(first_lead, zoggd_get_fsize(*stream.pages), stream.duration);
+    const int64_t step = estimate_bytes(first_lead, stream.data_end, stream.duration);
     int64_t limit = INT64_MAX;
     for (int64_t back = std::max<int64_t>(step, 1); back < here; back = saturating_add(back, back)) {
+      if (stream.pages->is_stopped()) return ZOGGD_NOT_FOUND;
       if (try_from(stream, here - back, limit, target, reached)) return ZOGGD_OK;
       limit = here - back;
     }

@@ -25,10 +25,16 @@ int64_t zoggd_get_cur_time(const zoggd_strm& stream) {
   return time;
 }
 
+int64_t zoggd_get_start_time(const zoggd_strm& stream) {
+  int64_t time = 0;
+  stream.handler.get_time(stream, zoggd_get_start_granule(*stream.pages), time);
+  return time;
+}
+
 int read_frame(zoggd_strm& stream, std::span<uint8_t> buffer, uint32_t& length, int64_t* start,
                int64_t* end) {
-  if (start) *start = zoggd_get_cur_time(stream);
   const zoggd_pos position = zoggd_get_pos(*stream.pages);
+  if (start) *start = zoggd_get_start_time(stream);
 
   PacketInfo packet;
   const int result = buffer.data() ? stream.handler.get_frm(stream, buffer, packet)

@@ -67,6 +67,7 @@ struct zoggd_strm {
   FrameClock frame_clock;
   Vector<uint8_t> codec_data;
   int64_t duration = 0;
+  int64_t data_end = 0;  // of the file's pages; seeks take what lies beyond as the end
 
   OwnedPages pages;
   TimeIndex index;
@@ -79,6 +80,8 @@ struct zoggd_strm {
 
 // The time of the page on which the stream stands.
 int64_t zoggd_get_cur_time(const zoggd_strm& stream);
+// The time at which the audio of the next packet starts.
+int64_t zoggd_get_start_time(const zoggd_strm& stream);
 
 // Reads a packet through the handler and keeps the index up; see zoggds_get_frm.
 int read_frame(zoggd_strm& stream, std::span<uint8_t> buffer, uint32_t& length, int64_t* start, int64_t* end);
