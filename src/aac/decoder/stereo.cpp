@@ -16,16 +16,26 @@ VEMO_CLONED void apply_mid_side(Channel& left, Channel& right) {
   });
 }
 
-void substitute_noise(Channel& channel, NoiseGenerator& noise) {
+// The generator as it stood before each band of the first channel of a pair, in the order of for_each_band,
+// which visits fewer bands than a block has entries.
+using BandSeeds = PerBand<NoiseGenerator>;
+
+void substitute_noise(Channel& channel, NoiseGenerator& noise, BandSeeds* seeds = nullptr) {
+  int visit = 0;
   for_each_band(channel.stream.layout, [&](int entry, int first, int width) {
+    if (seeds) (*seeds)[visit++] = noise;
     if (channel.stream.codebooks[entry] != codebook::noise) return;
     noise.fill(channel.stream.scale_factors[entry], &channel.values[first], width);
   });
 }
 
-// The noise and intensity bands of the second channel of a pair.
-void complete_right(const Channel& left, Channel& right, NoiseGenerator& noise) {
+// The noise and intensity bands of the second channel of a pair. ms_used, which only a common window has,
+// makes the noise of a band that is noise in both channels correlated: the right band repeats the left band's
+// random vector at its own energy (ISO/IEC 14496-3, 4.6.13.3). Any other noise band gets noise of its own.
+void complete_right(const Channel& left, Channel& right, NoiseGenerator& noise, const BandSeeds& seeds) {
+  int visit = 0;
   for_each_band(right.stream.layout, [&](int entry, int first, int width) {
+    const NoiseGenerator& left_seed = seeds[visit++];
     const uint8_t book = right.stream.codebooks[entry];
     if (book < codebook::noise) return;
     const int32_t value = right.stream.scale_factors[entry];
@@ -33,8 +43,8 @@ void complete_right(const Channel& left, Channel& right, NoiseGenerator& noise) 
     if (codebook::is_intensity(book)) {
       const int sign = left.stream.ms_mask == MsMask::per_band && ms_used ? -1 : 1;
       zaacd_sp_istero(&left.values[first], value, width, book, sign, &right.values[first]);
-    } else if (ms_used) {
-      std::copy_n(&left.values[first], width, &right.values[first]);
+    } else if (ms_used && left.stream.codebooks[entry] == codebook::noise) {
+      NoiseGenerator(left_seed).fill(value, &right.values[first], width);
     } else {
       noise.fill(value, &right.values[first], width);
     }
@@ -97,8 +107,9 @@ void apply_band_tools(RawBlock& block, NoiseGenerator& noise) {
     }
     Channel& right = block.channels[++slot];
     if (channel.stream.ms_mask != MsMask::none) apply_mid_side(channel, right);
-    substitute_noise(channel, noise);
-    complete_right(channel, right, noise);
+    BandSeeds seeds;
+    substitute_noise(channel, noise, &seeds);
+    complete_right(channel, right, noise, seeds);
   }
 }
 
