@@ -16,15 +16,14 @@ VEMO_CLONED void apply_mid_side(Channel& left, Channel& right) {
   });
 }
 
-// The generator as it stood before each band of the first channel of a pair, in the order of for_each_band,
-// which visits fewer bands than a block has entries.
-using BandSeeds = PerBand<NoiseGenerator>;
+// The generator's state before each noise band of the first channel of a pair, by the band's first line. The
+// entries of other lines stay unwritten.
+using BandSeeds = std::array<uint32_t, frame_length>;
 
 void substitute_noise(Channel& channel, NoiseGenerator& noise, BandSeeds* seeds = nullptr) {
-  int visit = 0;
   for_each_band(channel.stream.layout, [&](int entry, int first, int width) {
-    if (seeds) (*seeds)[visit++] = noise;
     if (channel.stream.codebooks[entry] != codebook::noise) return;
+    if (seeds) (*seeds)[first] = noise.state();
     noise.fill(channel.stream.scale_factors[entry], &channel.values[first], width);
   });
 }
@@ -33,9 +32,7 @@ void substitute_noise(Channel& channel, NoiseGenerator& noise, BandSeeds* seeds 
 // makes the noise of a band that is noise in both channels correlated: the right band repeats the left band's
 // random vector at its own energy (ISO/IEC 14496-3, 4.6.13.3). Any other noise band gets noise of its own.
 void complete_right(const Channel& left, Channel& right, NoiseGenerator& noise, const BandSeeds& seeds) {
-  int visit = 0;
   for_each_band(right.stream.layout, [&](int entry, int first, int width) {
-    const NoiseGenerator& left_seed = seeds[visit++];
     const uint8_t book = right.stream.codebooks[entry];
     if (book < codebook::noise) return;
     const int32_t value = right.stream.scale_factors[entry];
@@ -44,7 +41,7 @@ void complete_right(const Channel& left, Channel& right, NoiseGenerator& noise, 
       const int sign = left.stream.ms_mask == MsMask::per_band && ms_used ? -1 : 1;
       zaacd_sp_istero(&left.values[first], value, width, book, sign, &right.values[first]);
     } else if (ms_used && left.stream.codebooks[entry] == codebook::noise) {
-      NoiseGenerator(left_seed).fill(value, &right.values[first], width);
+      NoiseGenerator(seeds[first]).fill(value, &right.values[first], width);
     } else {
       noise.fill(value, &right.values[first], width);
     }
