@@ -10,16 +10,17 @@
 typedef struct zwmfd_ctx zwmfd_ctx;
 typedef struct zwmfds_ctx zwmfds_ctx;
 
+/* Results. */
 enum {
-  ZWMF_OK = 0,
+  ZWMF_OK = 0,            /* done */
   ZWMF_END = 1,           /* no further object */
   ZWMF_FAILED = -1,       /* the stream is not open, or the seek is not possible */
   ZWMF_NO_INDEX = -2,     /* also: a seek found no key object within its limits */
-  ZWMF_READ_FAILED = -3,  /* the file cannot be opened, or ends inside a packet */
+  ZWMF_READ_FAILED = -3,  /* the file cannot be opened or read */
   ZWMF_MALFORMED = -4,    /* not ASF, or a corrupt header or packet */
   ZWMF_BAD_ARGUMENT = -5, /* a handle, an index, a missing argument or the wrong kind of stream */
   ZWMF_TOO_SMALL = -6,    /* the caller's buffer */
-  ZWMF_NO_MEMORY = -7
+  ZWMF_NO_MEMORY = -7     /* an allocation failed */
 };
 
 enum {
@@ -56,7 +57,13 @@ typedef struct zwmfd_protection_info {
   zwmfd_bytes system_data;
 } zwmfd_protection_info;
 
-/* What the pointers lead to belongs to the demuxer. */
+/* What the pointers lead to belongs to the demuxer.
+ *
+ * Streams are indexed in the order in which the header describes them. That includes a stream whose Stream
+ * Properties Object lies inside its Extended Stream Properties Object, where a file that offers one programme
+ * at several bit rates hides all but one of them from older readers; which streams exclude each other is not
+ * read. The first audio stream in this order is the one that the engine analyses and that vemo-decode
+ * decodes. */
 typedef struct zwmfd_file_info {
   int32_t stream_count;
   int32_t video_count;
@@ -159,14 +166,18 @@ VEMO_API int zwmfds_get_info_vid(zwmfds_ctx* stream, zwmfd_vid_info* info);
 VEMO_API int zwmfds_get_idx_table(zwmfds_ctx* stream, zwmfd_idx_record* table, uint32_t table_size,
                                   uint32_t* bytes, uint32_t* count);
 
-/* Delivers the next whole object; one that lacks a piece is passed over. Without a buffer the call only tells
- * the object's length. `start`, `end` and `sample_info` may be null. After a failure, seek. */
+/* Delivers the next whole object; one that lacks a piece is passed over. Where the file ends before its data
+ * do, as a download that stopped, the object that the end cuts comes with the bytes that the file holds, and
+ * ZWMF_END follows. Without a buffer the call only tells the object's length. `length` is needed; `start`,
+ * `end` and `sample_info` may be null. After a failure, seek. */
 VEMO_API int zwmfds_get_frm(zwmfds_ctx* stream, uint8_t* buffer, uint32_t size, uint32_t* length,
                             int64_t* start, int64_t* end, zwmfds_sample_info* sample_info);
 
-/* Moves to a key object, which every audio object is, and tells its time. With ZWMF_SEEK_TIME and
- * ZWMF_SEEK_CLOSEST_KEY a target of 0 or outside the duration rewinds. ZWMF_SEEK_PREVIOUS_KEY, and
- * ZWMF_SEEK_NEXT_KEY without a target, step through the index from the last seek. */
+/* Moves to a key object, which every audio object is, and tells its time in `reached`, which is needed. With
+ * ZWMF_SEEK_TIME and ZWMF_SEEK_CLOSEST_KEY a target is needed too: one of 0 or below rewinds, and one beyond
+ * the duration gives ZWMF_END, reports the duration and leaves the stream at the end of its data.
+ * ZWMF_SEEK_PREVIOUS_KEY, and ZWMF_SEEK_NEXT_KEY without a target, step through the index from the last
+ * seek. Whatever the mode, a key object that lies beyond the end of the file gives ZWMF_END. */
 VEMO_API int zwmfds_seek(zwmfds_ctx* stream, const int64_t* target, int64_t* reached, int32_t mode);
 
 typedef struct zwmf_guid {

@@ -8,21 +8,21 @@
 typedef struct vemo_ctx vemo_ctx;
 
 enum {
-  VEMO_OK = 0,
-  VEMO_NO_MEMORY = -2,
-  VEMO_UNSUPPORTED = -3, /* the file type, the stream, the configuration or the length of the path */
-  VEMO_BAD_HANDLE = -4,  /* or a null path */
-  VEMO_WRONG_STATE = -5,
-  VEMO_READ_FAILED = -6, /* or a decoder failed */
-  VEMO_CANNOT_OPEN = -7, /* the file, or the audio stream in it */
-  VEMO_CODEC_FAILED = -255
+  VEMO_OK = 0,             /* success */
+  VEMO_NO_MEMORY = -2,     /* an allocation failed */
+  VEMO_UNSUPPORTED = -3,   /* the file type, the stream, the configuration or the length of the path */
+  VEMO_BAD_HANDLE = -4,    /* a null or foreign context, a null argument, or a null path */
+  VEMO_WRONG_STATE = -5,   /* the call does not fit the context's state */
+  VEMO_READ_FAILED = -6,   /* the file could not be read, or a decoder failed */
+  VEMO_CANNOT_OPEN = -7,   /* the file, or the audio stream in it, cannot be opened */
+  VEMO_CODEC_FAILED = -255 /* a decoder could not be set up */
 };
 
 enum {
-  VEMO_STATE_READY = 1,
-  VEMO_STATE_EXTRACTING = 2,
-  VEMO_STATE_FINISHED = 5,
-  VEMO_STATE_FAILED = 6 /* or cancelled */
+  VEMO_STATE_READY = 1,      /* opened; the analysis has not started */
+  VEMO_STATE_EXTRACTING = 2, /* the analysis is running */
+  VEMO_STATE_FINISHED = 5,   /* vemo_get_info has the result */
+  VEMO_STATE_FAILED = 6      /* the analysis was cancelled, or its thread could not start */
 };
 
 /* Every mode but 1 is VEMO_FAST. Mode 1 opens a song above 16 kHz without the means to analyse it. */
@@ -33,14 +33,16 @@ typedef struct vemo_open_param {
   int32_t mode;
 } vemo_open_param;
 
-/* The process-wide configuration. It is all zeros until the first vemo_init, which installs the defaults
- * unless vemo_set_config came first. A context keeps the configuration it was opened with. */
+/* The process-wide configuration: the defaults below until vemo_set_config replaces it, whose magic word the
+ * library then fills in. A context keeps the configuration it was opened with. */
 typedef struct vemo_cfg {
   uint32_t magic;
   float hop_seconds;    /* between windows; 0.6. At least one sample, at most a window. */
   float window_seconds; /* 1.2. With one decoded frame, a window of 16-bit samples must fit 1 MiB. */
   int32_t reserved0[4];
-  int32_t worker_count; /* 4. At least 1. */
+  /* 4. At least 1, and so few that each segment of the shortest song analysed (just over 60 s) spans four
+   * windows, the stretch that the search compares around a moment: at most 12 with the default window. */
+  int32_t worker_count;
   int32_t reserved1[8];
 } vemo_cfg;
 

@@ -6,15 +6,21 @@
 
 typedef struct zwmad_ctx zwmad_ctx;
 
+/* Results. ZWMAD_FRAME_FAILED, ZWMAD_OUT_OF_RANGE and ZWMAD_STOPPED last until zwmad_reset. */
 enum {
-  ZWMAD_OK = 0,
-  ZWMAD_FRAME_FAILED = 1, /* this and the next two last until zwmad_reset */
-  ZWMAD_OUT_OF_RANGE = 20,
-  ZWMAD_STOPPED = 6, /* an earlier call failed */
-  ZWMAD_NOT_READY = 2,
-  ZWMAD_NO_MEMORY = -2,
-  ZWMAD_BAD_ARGUMENT = -4,
-  ZWMAD_NO_OPERATION = -8
+  ZWMAD_OK = 0,            /* done */
+  ZWMAD_FRAME_FAILED = 1,  /* a frame could not be decoded */
+  ZWMAD_OUT_OF_RANGE = 20, /* a frame's parameters lie outside what the decoder can work with */
+  ZWMAD_STOPPED = 6,       /* an earlier call failed */
+  ZWMAD_NOT_READY = 2,     /* the handle has no decoder behind it */
+  ZWMAD_NO_MEMORY = -2,    /* an allocation failed */
+  ZWMAD_BAD_ARGUMENT = -4, /* a null or foreign handle, a missing pointer or too long an input */
+  ZWMAD_NO_OPERATION = -8, /* the handle cannot decode */
+  /* Status words of the decoder's layers, which zwmad_create gives in `error` and zwmad_decode and
+   * zwmad_reset return; each is the 32-bit word in its comment. */
+  ZWMAD_UNSUPPORTED = -0x7FFC0000,      /* 0x80040000: options or a channel layout that the decoder lacks */
+  ZWMAD_INVALID_ARGUMENT = -0x7FF8FFA9, /* 0x80070057: a channel layout that contradicts itself */
+  ZWMAD_FAILED = -0x7FFFBFFB            /* 0x80004005: any other failure of a layer */
 };
 
 enum {
@@ -74,7 +80,8 @@ VEMO_API int zwma_init(void);
 VEMO_API void zwma_deinit(void);
 
 /* Null for a descriptor outside the limits above, with `error` untouched. Otherwise `error`, which may be
- * null, gets 0, ZWMAD_NO_MEMORY, or another negative code for a stream that cannot be decoded. */
+ * null, gets 0, ZWMAD_NO_MEMORY, or for a stream that cannot be decoded ZWMAD_UNSUPPORTED,
+ * ZWMAD_INVALID_ARGUMENT or ZWMAD_FAILED. */
 VEMO_API zwmad_ctx* zwmad_create(const zwmad_initdsc* descriptor, int32_t* error);
 
 /* Ignores null and foreign handles. */

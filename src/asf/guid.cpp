@@ -36,6 +36,7 @@ VEMO_GUID(ZWMF_Payload_Extension_Encryption_SampleID, 0x6698B84E, 0x0AFA, 0x4330
 // clang-format on
 
 void zwmf_get_guid(zwmf_guid* guid, const uint8_t* bytes) {
+  if (!guid || !bytes) return;
   guid->data1 = vemo::asf::get_dwle(bytes);
   guid->data2 = vemo::asf::get_wle(bytes + 4);
   guid->data3 = vemo::asf::get_wle(bytes + 6);
@@ -43,6 +44,6 @@ void zwmf_get_guid(zwmf_guid* guid, const uint8_t* bytes) {
 }
 
 int zwmf_cmp_guid(const zwmf_guid* a, const zwmf_guid* b) {
-  return a->data1 == b->data1 && a->data2 == b->data2 && a->data3 == b->data3 &&
+  return a && b && a->data1 == b->data1 && a->data2 == b->data2 && a->data3 == b->data3 &&
          std::ranges::equal(a->data4, b->data4);
 }

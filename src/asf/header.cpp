@@ -82,7 +82,9 @@ bool parse_tags(ByteReader body, Findings& findings) {
 
 constexpr ObjectParser extension_parsers[] = {
     {ZWMF_GUID_EXT_STRM_PROP,
-     [](ByteReader body, Findings& findings) { return findings.extensions.parse_properties(body); }},
+     [](ByteReader body, Findings& findings) {
+       return findings.extensions.parse_properties(body, findings.file);
+     }},
     {ZWMF_GUID_LANGUAGE_LIST,
      [](ByteReader body, Findings& findings) { return findings.extensions.parse_language_list(body); }},
     {ZWMF_GUID_METADATA, parse_tags<zwmfd_parse_metadata>},

@@ -1,5 +1,6 @@
 #include "asf/packet.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vemo::asf {
@@ -52,7 +53,7 @@ std::optional<PacketHeader> PacketHeader::parse(ByteReader& packet) {
   return packet.ok() ? std::optional(header) : std::nullopt;
 }
 
-bool Packet::open(Bytes bytes) {
+bool Packet::open(Bytes bytes, size_t packet_size) {
   payloads_left_ = 0;
   ByteReader reader(bytes);
   const std::optional<PacketHeader> header = PacketHeader::parse(reader);
@@ -61,10 +62,11 @@ bool Packet::open(Bytes bytes) {
   const uint8_t payload_flags = header_.has_several_payloads ? reader.u8() : 1;
 
   const size_t header_size = bytes.size() - reader.remaining();
-  const size_t length = header_.length.value_or(bytes.size());
-  if (length < header_size) return false;
-  rest_ = reader.take(length - header_size);
-  if (!rest_.ok() || header_.padding > rest_.remaining()) return false;
+  const size_t length = header_.length.value_or(packet_size);
+  if (length < header_size || length > packet_size) return false;
+  missing_ = length - std::min(length, bytes.size());
+  rest_ = reader.take(length - header_size - missing_);
+  if (!rest_.ok() || header_.padding > left()) return false;
 
   payloads_left_ = payload_flags & payload_count_mask;
   payload_length_type_ = payload_flags >> payload_length_type_shift;
@@ -77,10 +79,11 @@ void Packet::pop() {
   parse_front();
 }
 
-// The last payload may reach into the padding, but none may start there.
+// The last payload may reach into the padding, but none may start there, nor behind the end of the file.
 void Packet::parse_front() {
-  if (rest_.remaining() == header_.padding) payloads_left_ = 0;
-  front_ = !empty() && rest_.remaining() > header_.padding ? parse_payload() : std::nullopt;
+  if (left() == header_.padding || (missing_ != 0 && rest_.empty())) payloads_left_ = 0;
+  front_ = !empty() && left() > header_.padding ? parse_payload() : std::nullopt;
+  if (!front_ && missing_ != 0) payloads_left_ = 0;  // its header is cut
 }
 
 std::optional<Payload> Packet::parse_payload() {
@@ -107,13 +110,15 @@ std::optional<Payload> Packet::parse_payload() {
     if (!replicated.ok() || rest_.empty()) return std::nullopt;
   }
 
-  if (header_.has_several_payloads) {
-    payload.data = rest_.bytes(read_field_or_zero(rest_, payload_length_type_));
-  } else {
-    if (rest_.remaining() < header_.padding) return std::nullopt;
-    payload.data = rest_.bytes(rest_.remaining() - header_.padding);
+  const size_t length = header_.has_several_payloads ? read_field_or_zero(rest_, payload_length_type_)
+                                                     : left() - std::min<size_t>(left(), header_.padding);
+  if (!rest_.ok() || length > left() || (!header_.has_several_payloads && left() < header_.padding)) {
+    return std::nullopt;
   }
-  return rest_.ok() ? std::optional(payload) : std::nullopt;
+  payload.is_cut = length > rest_.remaining();
+  if (payload.is_cut && rest_.empty()) return std::nullopt;  // the file ends before its data
+  payload.data = rest_.bytes(payload.is_cut ? rest_.remaining() : length);
+  return payload;
 }
 
 }  // namespace vemo::asf

@@ -37,13 +37,15 @@ struct Payload {
   uint32_t delta_ms = 0;
   Bytes replicated;
   Bytes data;
+  bool is_cut = false;  // by the end of the file, which holds only `data`
 };
 
 // The payloads of one packet, as a queue. It refers to the caller's bytes.
 class Packet {
  public:
-  // False when the packet's header is corrupt.
-  bool open(Bytes bytes);
+  // False when the packet's header is corrupt. `bytes` holds fewer than `packet_size` where the file ends
+  // inside the packet; the payload that the end cuts is the last.
+  bool open(Bytes bytes, size_t packet_size);
 
   bool empty() const { return payloads_left_ == 0; }
   // Null when the payload is corrupt; it then stays in front.
@@ -51,11 +53,13 @@ class Packet {
   void pop();
 
  private:
+  size_t left() const { return rest_.remaining() + missing_; }
   void parse_front();
   std::optional<Payload> parse_payload();
 
   PacketHeader header_{};
-  ByteReader rest_;  // behind the front payload, with the padding
+  ByteReader rest_;     // behind the front payload, with the padding
+  size_t missing_ = 0;  // bytes of the packet beyond the end of the file
   int payloads_left_ = 0;
   int payload_length_type_ = 0;
   std::optional<Payload> front_;

@@ -34,7 +34,8 @@ int Seek::run(int32_t mode, const int64_t* target) {
 }
 
 int Seek::to_time(int32_t mode, int64_t target) {
-  if (target <= 0 || target > file_.properties.duration()) return rewind();
+  if (target > file_.properties.duration()) return past_end();
+  if (target <= 0) return rewind();
   if (!file_.has_index) return zwmfd_seek_crawl(target);
   if (file_.is_lone_audio()) return key_from(estimate_position(target));
 
@@ -51,6 +52,13 @@ int Seek::rewind() {
   current_.own = 0;
   stream_.move_to(file_.packets.begin);
   return ZWMF_OK;
+}
+
+// No object starts after the duration, so there is nothing to stand on; the stream ends.
+int Seek::past_end() {
+  reached_ = file_.properties.duration();
+  stream_.move_to(file_.packets.end);
+  return ZWMF_END;
 }
 
 int Seek::key_from(int64_t position) {

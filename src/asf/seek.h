@@ -25,6 +25,7 @@ class Seek {
  private:
   int to_time(int32_t mode, int64_t target);
   int rewind();
+  int past_end();
   int key_from(int64_t position);
 
   int key_from_entry(ptrdiff_t entry);

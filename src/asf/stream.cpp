@@ -26,8 +26,9 @@ int Stream::open(const zcmn_mfal& table) {
   if (!source_.open(table, open_mode(file_, stream_))) return ZWMF_READ_FAILED;
   if (read_header_size(source_) == 0) return ZWMF_MALFORMED;
   const int64_t file_size = source_.size().value_or(0);
-  const uint32_t packet_size = file_.properties.packet_size;
-  if (packet_size <= file_size && !packet_bytes_.allocate(packet_size)) return ZWMF_NO_MEMORY;
+  data_end_ = std::min(file_.packets.end, file_size);
+  const int64_t held = std::max<int64_t>(data_end_ - file_.packets.begin, 0);
+  if (!packet_bytes_.allocate(std::min<int64_t>(file_.properties.packet_size, held))) return ZWMF_NO_MEMORY;
   if (!stream_.index.empty() && std::exchange(file_.index_starts_late, false)) correct_index_times(file_size);
   move_to(file_.packets.begin);
   return ZWMF_OK;
@@ -62,10 +63,15 @@ bool Stream::read_at(int64_t position, std::span<uint8_t> bytes) {
   return ok;
 }
 
+// A file that was cut ends where it ends: its last packet gives what it holds.
 int Stream::load_packet() {
-  if (!file_.packets.contains(next_packet_)) return ZWMF_END;
-  if (packet_bytes_.empty() || !read_at(next_packet_, packet_bytes_)) return ZWMF_READ_FAILED;
-  if (!packet_.open(packet_bytes_)) return ZWMF_MALFORMED;
+  if (next_packet_ < file_.packets.begin || next_packet_ >= data_end_) return ZWMF_END;
+  const std::span<uint8_t> bytes =
+      packet_bytes_.span().first(std::min<int64_t>(packet_bytes_.size(), data_end_ - next_packet_));
+  if (!read_at(next_packet_, bytes)) return ZWMF_READ_FAILED;
+  if (!packet_.open(bytes, file_.properties.packet_size)) {
+    return bytes.size() < file_.properties.packet_size ? ZWMF_END : ZWMF_MALFORMED;
+  }
   next_packet_ = source_position_;
   return ZWMF_OK;
 }
@@ -97,7 +103,8 @@ int Stream::find_next_part(const Payload*& payload, Bytes& part) {
   part = payload->data;
   if (payload->kind != Payload::Kind::compressed) return ZWMF_OK;
   ByteReader objects(part.subspan(unpacked_.bytes));
-  part = objects.bytes(objects.u8());
+  const size_t size = objects.u8();
+  part = objects.bytes(payload->is_cut ? std::min(size, objects.remaining()) : size);
   return objects.ok() ? ZWMF_OK : ZWMF_MALFORMED;
 }
 
@@ -143,7 +150,7 @@ int Stream::read(MediaObject& object) {
     std::ranges::copy(part, object.buffer.subspan(assembled_).begin());
     assembled_ += part.size();
     object.time = time_of(*payload) + unpacked_.objects * ticks_per_millisecond * payload->delta_ms;
-    is_complete = !is_piece || assembled_ == payload->object_size;
+    is_complete = !is_piece || assembled_ == payload->object_size || payload->is_cut;
     consume(*payload, part);
   }
   object.length = std::exchange(assembled_, 0);

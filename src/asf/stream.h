@@ -66,8 +66,9 @@ class Stream {
 
   File source_;
   int64_t source_position_ = -1;  // -1 when not known
+  int64_t data_end_ = 0;          // the Data Object's, or the file's where it was cut short
   int64_t next_packet_ = 0;
-  Buffer<uint8_t> packet_bytes_;  // empty when the file is shorter than a packet
+  Buffer<uint8_t> packet_bytes_;  // one packet, or what there is of the first
   Packet packet_;
 
   uint32_t assembled_ = 0;  // bytes of the current object

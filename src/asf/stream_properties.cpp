@@ -112,8 +112,9 @@ bool parse_stream_properties(ByteReader body, Description& file) {
   return parse_video_format(format, stream);
 }
 
-// The object may end with the Stream Properties of a hidden stream, which are ignored.
-bool StreamExtensions::parse_properties(ByteReader body) {
+// The object may end with the Stream Properties Object of a stream that older readers are not to see, as one
+// of the bit rates of a programme; it takes the next slot, so that the slots keep the order of the header.
+bool StreamExtensions::parse_properties(ByteReader body, Description& file) {
   ExtendedProperties properties;
   body.skip(2 * 8);  // start and end time
   properties.bit_rate = body.u32le();
@@ -127,7 +128,12 @@ bool StreamExtensions::parse_properties(ByteReader body) {
   const uint16_t system_count = body.u16le();
   if (!parse_names(body, name_count, properties)) return false;
   properties.bytes_after_sample_id = count_bytes_after_sample_id(body, system_count);
-  return body.ok() && properties_.push_back(std::move(properties));
+  if (!body.ok() || !properties_.push_back(std::move(properties))) return false;
+  if (body.remaining() < ObjectHeader::length) return true;
+  const ObjectHeader embedded(body.bytes(ObjectHeader::length).data());
+  if (!embedded.guid.is(ZWMF_GUID_STRM_PROP)) return true;
+  const ByteReader embedded_body = body.take(embedded.is_sound() ? embedded.body_size() : UINT64_MAX);
+  return embedded_body.ok() && parse_stream_properties(embedded_body, file);
 }
 
 bool StreamExtensions::parse_language_list(ByteReader body) {

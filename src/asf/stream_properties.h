@@ -15,7 +15,8 @@ bool parse_stream_properties(ByteReader body, Description& file);
 // What the Header Extension adds to the streams. It may come before or after them, so it is collected first.
 class StreamExtensions {
  public:
-  bool parse_properties(ByteReader body);
+  // May add a stream to `file`.
+  bool parse_properties(ByteReader body, Description& file);
   bool parse_language_list(ByteReader body);
   void apply_to(Description& file);
 

@@ -5,6 +5,7 @@
 
 #include "common/file.h"
 #include "common/handle.h"
+#include "engine/list.h"
 #include "engine/worker.h"
 #include "vemo/vemo.h"
 

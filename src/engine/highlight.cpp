@@ -1,7 +1,6 @@
 #include "engine/highlight.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include "common/units.h"
@@ -16,7 +15,8 @@ using Candidate = vemo_highlt_cand;
 std::optional<Levels> measure_levels(std::span<const vemo_power_node> items) {
   Buffer<vemo_power_node> sorted;
   if (items.empty() || !sorted.assign(items)) return std::nullopt;
-  std::qsort(sorted.data(), sorted.size(), sizeof(vemo_power_node), compare_power);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return compare_power(a, b) < 0; });
   const auto level = [&](uint64_t percent) { return sorted[percent * sorted.size() / 100].power; };
   return Levels{level(10), level(20), level(40), level(80), level(90)};
 }
@@ -24,7 +24,7 @@ std::optional<Levels> measure_levels(std::span<const vemo_power_node> items) {
 // By insertion: it is stable, and only the items at the borders of segments are out of order.
 void sort_by_time(std::span<vemo_power_node> items) {
   for (size_t i = 1; i < items.size(); ++i) {
-    for (size_t j = i; j > 0 && compare_time(&items[j - 1], &items[j]) > 0; --j)
+    for (size_t j = i; j > 0 && compare_time(items[j - 1], items[j]) > 0; --j)
       std::swap(items[j - 1], items[j]);
   }
 }
@@ -218,13 +218,12 @@ int64_t find_highlight(std::span<vemo_power_node> items, int64_t duration, float
 }
 
 int64_t vemo_get_highlt_bypower(const vemo_ctx& context) {
-  Vector<vemo_power_node> items;
-  for (const vemo_worker& worker : context.workers) {
-    for (const vemo_list_node* node = worker.powers->head->next; node != worker.powers->tail;
-         node = node->next) {
-      if (!items.push_back(*static_cast<const vemo_power_node*>(node->data))) return no_windows;
-    }
-  }
+  size_t count = 0;
+  for (const vemo_worker& worker : context.workers) count += worker.powers.size();
+  Buffer<vemo_power_node> items;
+  if (!items.allocate(count)) return no_windows;
+  vemo_power_node* next = items.data();
+  for (const vemo_worker& worker : context.workers) next = std::ranges::copy(worker.powers.items(), next).out;
   return find_highlight(items.span(), context.duration, context.config.hop_seconds,
                         context.config.window_seconds);
 }

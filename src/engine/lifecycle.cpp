@@ -18,6 +18,16 @@ std::mutex vemo_mutex;
 std::condition_variable vemo_cond;
 vemo_cfg global_config;
 
+// Each segment of the shortest song that is analysed must span the four windows that the search compares
+// around a moment, or no moment is measured within one segment, and the losses at the borders decide.
+bool has_usable_worker_count(const vemo_cfg& config) {
+  constexpr float windows_per_segment = 4;
+  constexpr float shortest_seconds = static_cast<float>(min_duration) / ticks_per_second;
+  return config.worker_count >= 1 &&
+         static_cast<float>(config.worker_count) * windows_per_segment * config.window_seconds <=
+             shortest_seconds;
+}
+
 long id_of(const vemo_ctx* context) { return static_cast<long>(reinterpret_cast<intptr_t>(context)); }
 
 vemo_cfg current_config() {
@@ -31,8 +41,7 @@ bool allocate_workers(vemo_ctx& context) {
   int index = 0;
   for (vemo_worker& worker : context.workers) {
     worker.index = index++;
-    worker.powers.reset(list_create());
-    if (!worker.powers || !worker.ring.allocate()) return false;
+    if (!worker.ring.allocate()) return false;
   }
   return true;
 }
@@ -69,7 +78,7 @@ void deinit_param(vemo_ctx& context) {
 
 int open_context(Owned<vemo_ctx>& context, const zcmn_mfal& table, int32_t mode) {
   const vemo_cfg config = current_config();
-  if (config.worker_count < 1) return VEMO_UNSUPPORTED;
+  if (!has_usable_worker_count(config)) return VEMO_UNSUPPORTED;
   context = ctx_alloc(config, mode);
   if (!context) {
     log_line(LogKind::failure, "ctx_alloc() is failed \n");

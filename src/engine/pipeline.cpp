@@ -1,7 +1,24 @@
 #include "engine/pipeline.h"
 
+#include "vemo/aacfile.h"
+#include "vemo/asf.h"
+#include "vemo/flac.h"
+#include "vemo/mp3file.h"
+#include "vemo/mp4.h"
+#include "vemo/ogg.h"
+#include "vemo/wav.h"
+
 namespace vemo::engine {
 namespace {
+
+// A pipeline's Reader passes on its module's own codes, and the worker takes end_of_data for the end.
+static_assert(ZWAVD_END == end_of_data);
+static_assert(ZMP123FD_END == end_of_data);
+static_assert(ZAACFD_END == end_of_data);
+static_assert(ZMP4FD_END == end_of_data);
+static_assert(ZFLACFD_END == end_of_data);
+static_assert(ZWMF_END == end_of_data);
+static_assert(ZOGGD_END == end_of_data);
 
 void adopt(vemo_ctx& context, vemo_worker& worker, Source& source) {
   worker.reader = std::move(source.reader);

@@ -85,6 +85,17 @@ int fill_ring(vemo_worker& worker, int samples, ReadLog read_log) {
   return VEMO_OK;
 }
 
+// Room for the windows of a segment from `start` to `end`, in ticks. A file can claim any time and any rate
+// for its frames, so there is room for twice as many as the times allow, and for no more than the longest
+// song could need twice.
+int windows_in_segment(const WindowShape& shape, int64_t start, int64_t end) {
+  const float hop_ticks = shape.hop_seconds * static_cast<float>(ticks_per_second);
+  const int most = truncate_to<int>(2 * max_analysed_seconds / shape.hop_seconds);
+  const double segment_hops =
+      std::max(static_cast<double>(end) - static_cast<double>(start), 0.0) / hop_ticks;
+  return static_cast<int>(std::min<double>(2 * (segment_hops + 2), most));
+}
+
 }  // namespace
 
 int prepare_worker(vemo_worker& worker, const vemo_cfg& config) {
@@ -113,19 +124,21 @@ void* measure_segment(void* argument, WindowProducer* get_frm) {
   int64_t reached = 0;
   if (worker.reader->seek(worker.segment_start, reached) != 0) return nullptr;
   worker.segment_start = reached;
+  if (!worker.powers.allocate(windows_in_segment(shape, reached, worker.segment_end))) {
+    worker.failed = true;
+    return nullptr;
+  }
 
   const auto sample_count =
       static_cast<int32_t>(static_cast<float>(worker.sample_rate) * shape.window_seconds);
-  // The reader's times end the segment, but a file can claim any time and any rate for its frames.
-  int windows_left = truncate_to<int>(2 * max_analysed_seconds / shape.hop_seconds);
   int64_t time = reached / ticks_per_millisecond;
-  for (; windows_left > 0 && !worker.quit; --windows_left) {
+  for (int windows_left = worker.powers.capacity(); windows_left > 0 && !worker.quit; --windows_left) {
     Window window;
     if (const int result = get_frm(&worker, shape.window_bytes, &window); result != VEMO_OK) {
       worker.failed = result != end_of_data;
       break;
     }
-    get_powerlv(worker.powers.get(), time, sample_count, window);
+    get_powerlv(&worker.powers, time, sample_count, window);
     time = truncate_to<int64_t>(static_cast<float>(time) + shape.hop_seconds * 1000.0F);
   }
   return nullptr;

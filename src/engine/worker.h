@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "common/memory.h"
-#include "engine/list.h"
+#include "engine/power.h"
 #include "engine/source.h"
 #include "engine/thread.h"
 #include "engine/window_ring.h"
@@ -40,7 +40,7 @@ struct vemo_worker {
   WindowShape shape;
   FrameInput input;
   WindowRing ring;
-  ScopedList powers;  // of vemo_power_node
+  PowerList powers;
 
   int64_t segment_start = 0;  // in ticks
   int64_t segment_end = 0;

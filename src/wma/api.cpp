@@ -51,8 +51,7 @@ zwmad_ctx* create_decoder(const zwmad_initdsc* descriptor, const pro::TableSet* 
   if (!descriptor || !is_acceptable(*descriptor)) return nullptr;
   auto handle = make_aligned<zwmad_ctx>();
   const Status status = handle ? set_up(*handle, *descriptor, tables) : Status::no_memory;
-  const int result = status == Status::no_memory ? ZWMAD_NO_MEMORY : static_cast<int>(status);
-  return finish_create(std::move(handle), result, error);
+  return finish_create(std::move(handle), public_code(status), error);
 }
 
 }  // namespace vemo::wma
@@ -81,7 +80,7 @@ int zwmad_reset(zwmad_ctx* handle) {
   wma::zwmad_dec_obj& dec = *handle->dec_obj;
   handle->payload = {};
   wma::zwmad_aud_reset(dec);
-  return static_cast<int>(wma::zwmad_bsr_init(dec.bsr, dec.audio.stream));
+  return wma::public_code(wma::zwmad_bsr_init(dec.bsr, dec.audio.stream));
 }
 
 int zwmad_decode(zwmad_ctx* handle, const zcmn_bs_buf* input, zcmn_pcm_buf* output, zwmad_dec_stat* status) {

@@ -45,7 +45,7 @@ int decode_payload(zwmad_ctx& handle, Payload& payload, zcmn_pcm_buf& output) {
     if (dec.audio.store->ready() > 0) {
       status = zwmad_recon(dec.output, dec.audio, output);
       if (status != Status::ok) drop_packet(dec);
-      if (status != Status::ok || output.samples[0] > 0) return static_cast<int>(status);
+      if (status != Status::ok || output.samples[0] > 0) return public_code(status);
     }
     status = decode_until_ready(dec, payload);
   }

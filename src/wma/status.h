@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/log.h"
+#include "vemo/wma.h"
 
 namespace vemo::wma {
 
@@ -12,14 +13,26 @@ enum class [[nodiscard]] Status : int32_t{
     invalid_state = -4,
     not_allowed = -5,  // syntax that the stream's options rule out
     no_spectrum = -255,
-    unsupported = static_cast<int32_t>(0x80040000),
+    unsupported = ZWMAD_UNSUPPORTED,
     corrupt = static_cast<int32_t>(0x80040002),     // the packet is dropped and decoding goes on
     need_input = static_cast<int32_t>(0x80040004),  // the same call is repeated when more bits have come
     out_of_range = static_cast<int32_t>(0x8004000C),
-    failed = static_cast<int32_t>(0x80004005),
+    failed = ZWMAD_FAILED,
     no_memory = static_cast<int32_t>(0x8007000E),
-    bad_argument = static_cast<int32_t>(0x80070057),
+    bad_argument = ZWMAD_INVALID_ARGUMENT,
 };
+
+// The code by which a status reaches a caller; those that should not reach one stand as a failure.
+constexpr int public_code(Status status) {
+  switch (status) {
+    case Status::ok: return ZWMAD_OK;
+    case Status::no_memory: return ZWMAD_NO_MEMORY;
+    case Status::unsupported:
+    case Status::bad_argument:
+    case Status::failed: return static_cast<int>(status);
+    default: return ZWMAD_FAILED;
+  }
+}
 
 // Returns from the calling function unless the step succeeds.
 #define WMA_TRY(step)                                                                         \

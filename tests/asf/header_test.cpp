@@ -144,17 +144,20 @@ TEST(Header, ExtendedPropertiesFindTheirStreamByNumber) {
           .append(audio_stream(3))
           .append(video_stream(4))
           .append(stream_properties(ZWMF_GUID_MEDIA_COMMAND, 5, {})));
-  ASSERT_EQ(file.info.stream_count, 5);
-  EXPECT_EQ(file.info.kind[4], uint32_t{ZWMF_STREAM_COMMAND});
+  // Stream 9 is known only from the Stream Properties inside its extension, which come first.
+  ASSERT_EQ(file.info.stream_count, 6);
+  EXPECT_EQ(file.info.audio_count, 4);
+  EXPECT_EQ(file.info.kind[5], uint32_t{ZWMF_STREAM_COMMAND});
+  EXPECT_EQ(std::tuple(file.audio(0).buffer_size, file.audio(0).sample_rate), std::tuple(400U, 44100U));
 
-  const zwmfds_aud_info first = file.audio(0);
+  const zwmfds_aud_info first = file.audio(1);
   EXPECT_EQ(first.buffer_size, 640U);
   EXPECT_EQ(text_of({first.name, first.name_length}), "a\0"sv);
   EXPECT_EQ(first.language, fourcc("eng\0"));
-  EXPECT_EQ(file.audio(1).language, fourcc("und\0"));
-  EXPECT_EQ(file.audio(2).language, fourcc("zul\0"));  // an index beyond the list
+  EXPECT_EQ(file.audio(2).language, fourcc("und\0"));
+  EXPECT_EQ(file.audio(3).language, fourcc("zul\0"));  // an index beyond the list
   zwmfd_vid_info video;
-  ASSERT_EQ(zwmfd_get_info_vid(file.handle.get(), 3, &video), ZWMF_OK);
+  ASSERT_EQ(zwmfd_get_info_vid(file.handle.get(), 4, &video), ZWMF_OK);
   EXPECT_EQ(std::tuple(video.frames_per_second, video.bytes_per_second), std::tuple(30U, 10'000U));
 }
 
@@ -226,6 +229,35 @@ TEST(Handles, AreChecked) {
   EXPECT_EQ(zwmfds_open(demuxer, 0, &error), stream);
   file.handle.reset();
   EXPECT_EQ(file.open_handles, 0);
+}
+
+TEST(Handles, MissingArgumentsAreRefused) {
+  const MemoryFile bytes(AsfFile{audio_stream(), {packet({.data = "a"})}}.bytes());
+  zwmfd_file_info info{};
+  int32_t error = 0;
+  EXPECT_EQ(zwmfd_create(nullptr, nullptr, &info, &error), nullptr);
+  EXPECT_EQ(error, ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfd_create(bytes.table(), nullptr, nullptr, &error), nullptr);
+  EXPECT_EQ(error, ZWMF_BAD_ARGUMENT);
+
+  StreamReader stream(bytes.table());
+  int64_t time = 0;
+  uint8_t buffer[8];
+  EXPECT_EQ(zwmfd_get_info_aud(stream.demuxer.handle.get(), 0, nullptr), ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfds_get_info_aud(stream.handle, nullptr), ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfds_get_frm(stream.handle, buffer, sizeof buffer, nullptr, &time, &time, nullptr),
+            ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfds_seek(stream.handle, &time, nullptr, ZWMF_SEEK_TIME), ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(zwmfds_seek(stream.handle, nullptr, &time, ZWMF_SEEK_CLOSEST_KEY), ZWMF_BAD_ARGUMENT);
+  EXPECT_EQ(stream.rest(), (Objects{{0, {'a'}}}));  // none of them moved the stream
+
+  zwmf_guid guid{};
+  zwmf_get_guid(&guid, ZWMF_GUID_DATA);
+  zwmf_get_guid(nullptr, ZWMF_GUID_DATA);
+  zwmf_get_guid(&guid, nullptr);
+  EXPECT_EQ(zwmf_cmp_guid(&guid, &guid), 1);
+  EXPECT_EQ(zwmf_cmp_guid(&guid, nullptr), 0);
+  EXPECT_EQ(zwmf_cmp_guid(nullptr, &guid), 0);
 }
 
 TEST(Handles, SurviveEveryFailedAllocation) {

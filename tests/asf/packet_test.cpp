@@ -131,6 +131,42 @@ TEST(Packets, LengthsThatLeaveThePacketAreRefused) {
   }
 }
 
+// A download that stopped: the file ends inside its last packet, before the end that its Data Object states.
+TEST(Packets, AFileCutInsideAPacketGivesWhatItHoldsAndEnds) {
+  // One payload, without a length of its own, then 35 bytes of padding.
+  const ByteBuilder single = padded(ByteBuilder()
+                                        .u8(0x08)
+                                        .u8(0x5D)
+                                        .u8(35)
+                                        .u32le(0)
+                                        .u16le(0)
+                                        .append(Bytes(Piece{.data = "whole"}.bytes()).first(15))
+                                        .text("whole"));
+  const struct {
+    ByteBuilder last;
+    size_t kept;  // bytes of it
+    Objects objects;
+  } cases[] = {
+      {packet(Piece{.data = "object"}), 31, {at(0, "good"), at(0, "obj")}},
+      {packet(Piece{.data = "object"}), 28, {at(0, "good")}},  // before the data
+      {packet(Piece{.data = "object"}), 20, {at(0, "good")}},  // in the payload header
+      {packet(Piece{.data = "object"}), 6, {at(0, "good")}},   // in the packet header
+      {packet({compressed(0, 10, "\3one\3two")}), 27, {at(0, "good"), at(0, "one"), at(10, "t")}},
+      {single, 29, {at(0, "good"), at(0, "whole")}},
+      {single, 27, {at(0, "good"), at(0, "who")}},
+  };
+  for (const auto& [last, kept, objects] : cases) {
+    SCOPED_TRACE(kept);
+    AsfFile file{audio_stream(), {packet({.data = "good"}), last}};
+    file.packet_count = 3;
+    const ByteBuilder bytes = file.bytes();
+    const MemoryFile cut(Bytes(bytes).first(bytes.size() - packet_size + kept));
+    StreamReader stream(cut.table());
+    EXPECT_EQ(stream.rest(), objects);
+    EXPECT_EQ(stream.result, ZWMF_END);
+  }
+}
+
 TEST(Packets, ASeekRecoversFromABufferThatIsTooSmall) {
   Packets stream({packet({.data = "ef", .offset = 4, .object_size = 6}), packet({.data = "ok"}),
                   packet({.data = "ABCD", .object_size = 8}),

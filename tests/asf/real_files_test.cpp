@@ -70,7 +70,8 @@ TEST(RealFiles, ObjectsOfOtherMuxersEqualThoseOfFfmpeg) {
       {"audio-basic.wma", 0, "a:0", 11},
       {"audio-empty-index.wma", 0, "a:0", 4},
       {"audio-mp3.asf", 0, "a:0", 40},
-      {"audio-hidden-stream.wma", 0, "a:1", 3},
+      {"audio-hidden-stream.wma", 0, "a:0", 6},
+      {"audio-hidden-stream.wma", 1, "a:1", 3},
       {"audio-image-stream.wma", 1, "a:0", 79},
       {"tags-sort-order.wma", 0, "a:0", 46},
       {"tags-genre-id.wma", 0, "a:0", 14},
@@ -88,16 +89,14 @@ TEST(RealFiles, ObjectsOfOtherMuxersEqualThoseOfFfmpeg) {
   }
 }
 
-TEST(RealFiles, DamagedOnesAreRefusedOrEndWithAShortRead) {
+TEST(RealFiles, DamagedOnesAreRefusedOrEndWhereTheFileEnds) {
   REQUIRE_VECTORS();
   for (const std::string name :
        {"bad-object-size-0", "bad-object-size", "bad-zero-fields", "bad-header-size", "broadcast"}) {
     EXPECT_EQ(Demuxer(DiskFile(vector_path("asf/" + name + ".wma")).table()).error, ZWMF_MALFORMED) << name;
   }
-  const DiskFile cut(vector_path("asf/bad-truncated.wma"));
-  StreamReader stream(cut.table());
-  EXPECT_EQ(stream.rest().size(), 4U);
-  EXPECT_EQ(stream.result, ZWMF_READ_FAILED);
+  // Four whole objects, then what the file holds of the fifth.
+  expect_objects(vector_path("asf/bad-truncated.wma"), 0, "a:0", 5);
 }
 
 TEST(RealFiles, APipedFileOpensWithoutPackets) {
@@ -142,7 +141,11 @@ TEST(RealFiles, HeadersOfOtherMuxersAreUnderstood) {
   const auto open = [](const std::string& name) {
     return Demuxer(DiskFile(vector_path("asf/" + name)).table());
   };
-  EXPECT_EQ(open("audio-hidden-stream.wma").audio().buffer_size, 640U);
+  const Demuxer bit_rates = open("audio-hidden-stream.wma");
+  EXPECT_EQ(std::tuple(bit_rates.audio(0).sample_rate, bit_rates.audio(0).buffer_size),
+            std::tuple(16000U, 400U));
+  EXPECT_EQ(std::tuple(bit_rates.audio(1).sample_rate, bit_rates.audio(1).buffer_size),
+            std::tuple(8000U, 640U));
   EXPECT_EQ(open("audio-image-stream.wma").info.kind[0], uint32_t{ZCMN_STREAM_OTHER});
   EXPECT_EQ(open("video-index-4-entries.wmv").info.layout_count, 2U);
   EXPECT_EQ(open("tags-bad-track-number.wma").info.tags->track, 0);

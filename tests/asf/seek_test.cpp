@@ -74,7 +74,8 @@ TEST(Seek, WithAnIndex) {
                                 {ZWMF_SEEK_CLOSEST_KEY, 9900, 9000},
                                 {ZWMF_SEEK_NEXT_KEY, 3000, 6000},
                                 {ZWMF_SEEK_NEXT_KEY, -1, ZWMF_FAILED},
-                                {ZWMF_SEEK_TIME, duration_ms + 1, 0},
+                                {ZWMF_SEEK_TIME, duration_ms + 1, at_end},
+                                {ZWMF_SEEK_TIME, 0, 0},
                                 {ZWMF_SEEK_PREVIOUS_KEY, none, at_end},
                                 {ZWMF_SEEK_TIME, none, ZWMF_BAD_ARGUMENT},
                                 {4, 0, ZWMF_FAILED}});
@@ -111,9 +112,24 @@ TEST(Seek, ByProportion) {
       audio,
       {{ZWMF_SEEK_TIME, 4999, 4000}, {ZWMF_SEEK_TIME, 7000, 8000}, {ZWMF_SEEK_TIME, duration_ms, at_end}});
 
-  // The packet lies 4 GiB into the data, which 32 bits would take for its start.
+  // The packet lies 4 GiB into the data, beyond the end of the file, which 32 bits would take for its start.
   audio.packet_count = 1 << 27;
-  expect_steps(audio, {{ZWMF_SEEK_TIME, duration_ms / 2, ZWMF_READ_FAILED}, {ZWMF_SEEK_TIME, 0, 0}});
+  expect_steps(audio, {{ZWMF_SEEK_TIME, duration_ms / 2, at_end}, {ZWMF_SEEK_TIME, 0, 0}});
+}
+
+// It used to rewind and report success.
+TEST(Seek, BeyondTheDurationEndsTheStream) {
+  AsfFile lone_audio = video();
+  lone_audio.objects = audio_stream();
+  for (const AsfFile& file : {video(index()), video(), lone_audio}) {
+    for (const int mode : {ZWMF_SEEK_TIME, ZWMF_SEEK_CLOSEST_KEY}) {
+      Opened stream(file);
+      EXPECT_EQ(stream.seek((duration_ms + 1) * ms, mode), -1);
+      EXPECT_EQ(stream.result, ZWMF_END);
+      EXPECT_EQ(stream.next(), std::nullopt);
+      EXPECT_EQ(stream.result, ZWMF_END);
+    }
+  }
 }
 
 TEST(Index, ListsItsKeyFrames) {

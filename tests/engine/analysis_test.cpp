@@ -55,8 +55,7 @@ TEST(Analysis, CutsTheSongIntoSegmentsOnTheGridOfHops) {
     ASSERT_TRUE(song->workers.allocate(4));
     for (vemo_worker& worker : song->workers) {
       worker.index = static_cast<int>(&worker - song->workers.data());
-      worker.powers.reset(list_create());
-      ASSERT_TRUE(worker.powers && emplace<LandingReader>(worker.reader, c.seek_fails));
+      ASSERT_TRUE(emplace<LandingReader>(worker.reader, c.seek_fails));
     }
 
     std::thread([&] { analyse(song.get(), {"analysis", keep_segment, "keep_segment"}); }).join();

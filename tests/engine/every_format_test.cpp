@@ -62,7 +62,7 @@ TEST_P(EveryFormat, IsRecognisedAndAnalysedOnANamedThread) {
   EXPECT_FALSE(log.contains("QUICK_RET")) << log.text();
   // 102 windows, less the few that the borders of segments cost.
   int windows = 0;
-  for (const auto& worker : song->workers) windows += worker.powers->count;
+  for (const auto& worker : song->workers) windows += worker.powers.size();
   EXPECT_NEAR(windows, 97, 7);
 }
 
@@ -83,7 +83,7 @@ TEST_P(EveryFormat, QuitAndDeinitAtRandomMomentsLeaveNothingBehind) {
 }
 
 TEST_P(EveryFormat, SurvivesTheFailureOfEachAllocation) {
-  const ScopedConfig few_windows(15, 15, 2);
+  const ScopedConfig few_windows(7.5F, 7.5F, 2);
   const int allocations = fail_each_allocation([&] {
     const Analysis analysis = analyse_song(path_);
     EXPECT_TRUE(analysis.error < 0 || analysis.state >= VEMO_STATE_FINISHED);

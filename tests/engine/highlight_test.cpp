@@ -47,11 +47,12 @@ TEST(Power, IsTheTruncatedDecibelsOfTheMeanSquare) {
   } cases[] = {{0, 1000, 0},       {100, 1000, 40},   {100, 10000, 30},
                {-32768, 1000, 90}, {32767, 1000, 90}, {316, 1000, 49}};
   for (const auto& c : cases) {
-    const ScopedList list(list_create());
-    get_powerlv(list.get(), 600, c.sample_count, std::vector<int16_t>(1000, c.amplitude));
-    const auto* item = static_cast<vemo_power_node*>(list_getat(list.get(), 0)->data);
-    EXPECT_EQ(item->power, c.power) << c.amplitude;
-    EXPECT_EQ(item->time, 600);
+    PowerList list;
+    ASSERT_TRUE(list.allocate(1));
+    get_powerlv(&list, 600, c.sample_count, std::vector<int16_t>(1000, c.amplitude));
+    ASSERT_EQ(list.size(), 1U);
+    EXPECT_EQ(list.items()[0].power, c.power) << c.amplitude;
+    EXPECT_EQ(list.items()[0].time, 600);
   }
 }
 

@@ -88,6 +88,16 @@ TEST(Lifecycle, RefusalsHaveTheirCodesAndLogLines) {
   EXPECT_EQ(error, VEMO_BAD_HANDLE);
 }
 
+TEST(Lifecycle, TheMeasuredPowersTakeTheSameBlocksWhateverTheLength) {
+  const auto blocks_held_when_finished = [](int seconds) {
+    const Song song = open_song(silence(seconds, 2000));
+    EXPECT_EQ(vemo_extract(song.get()), VEMO_OK);
+    EXPECT_EQ(wait_for_end(song.get()), VEMO_STATE_FINISHED);
+    return Resources::in_use().heap_blocks;
+  };
+  EXPECT_EQ(blocks_held_when_finished(480), blocks_held_when_finished(120));
+}
+
 TEST(Config, BeforeAnyOpenItReadsAsTheDefaultsAndOneWordCanBeChanged) {
   vemo_cfg config = vemo_get_config();
   EXPECT_EQ(config.magic, 0x56454D4FU);
@@ -111,6 +121,24 @@ TEST(Config, UnusableValuesAreRefusedAtInit) {
     const ScopedConfig config(c.hop, c.window, c.workers);
     EXPECT_EQ(analyse_song(small_song()).error, VEMO_UNSUPPORTED)
         << c.hop << " " << c.window << " " << c.workers;
+  }
+}
+
+TEST(Config, WorkersLeaveEachSegmentOfTheShortestSongFourWindows) {
+  const struct {
+    float window;
+    int workers;
+    int32_t error;
+  } cases[] = {{1.2F, 12, VEMO_OK},
+               {1.2F, 13, VEMO_UNSUPPORTED},
+               {1.2F, 64, VEMO_UNSUPPORTED},
+               {2.4F, 6, VEMO_OK},
+               {2.4F, 7, VEMO_UNSUPPORTED}};
+  for (const auto& c : cases) {
+    const ScopedConfig config(0.6F, c.window, c.workers);
+    const Analysis analysis = analyse_song(small_song());
+    EXPECT_EQ(analysis.error, c.error) << c.window << " " << c.workers;
+    EXPECT_EQ(analysis.state, c.error == VEMO_OK ? VEMO_STATE_FINISHED : 0);
   }
 }
 

@@ -46,7 +46,19 @@ TEST(WmaPipeline, LosesNoSamples) {
   EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-44k-stereo-24bit-silence.wma")), 162496);
   EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-44k-stereo-16bit-plus1-48k.wma")), 44975);
   EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-44k-stereo-16bit-plus1-5s.wma")), 220500);
-  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-48k-5.1-24bit-cut.wma")), 208896);
+  // Ten frames more than ffmpeg gives, from the cut last packet, which ffmpeg refuses as too short; they
+  // equal ffmpeg's when it is given the packet filled up with zeros.
+  EXPECT_EQ(samples_through_a_worker(vector_path("wmapro/pro-48k-5.1-24bit-cut.wma")), 229376);
+  // Those of a file that is cut inside its only packet.
+  EXPECT_EQ(samples_through_a_worker(vector_path("wild/wma-lossless-one-packet.wma")), 26624);
+}
+
+TEST(WmaPipeline, TakesTheFirstAudioStreamOfTheHeader) {
+  REQUIRE_VECTORS();
+  // Two bit rates of one programme: the first is described inside its Extended Stream Properties.
+  const std::string path = vector_path("wild/wma-two-bit-rates.wma");
+  EXPECT_EQ(open_song(path)->sample_rate, 16000);
+  EXPECT_EQ(samples_through_a_worker(path), 16384);
 }
 
 TEST(WmaPipeline, APayloadMayHoldMoreThanTheRing) {

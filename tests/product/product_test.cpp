@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cinttypes>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -146,6 +147,38 @@ TEST(Product, DecodeWritesThePcmOfEachFormat) {
     EXPECT_EQ(outcome.out, "44100 2 " + bits + " " + std::to_string(decoded.size() / 2) + "\n");
     EXPECT_NEAR(decoded.size(), reference.size(), c.snr_db == INFINITY ? 0 : 4096);
     EXPECT_GE(difference(SampleSpan(decoded).subspan(2 * c.lead), reference).snr_db, c.snr_db);
+  }
+}
+
+TEST(Product, DecodeStopsWhereTheRateOrTheChannelsChange) {
+  REQUIRE_VECTORS();
+  const std::string first = made("a.mp3", "ffmpeg -f lavfi -i sine=d=2:r=44100 -write_xing 0 $OUT");
+  const std::string second =
+      made("b.mp3", "ffmpeg -f lavfi -i sine=d=2:r=48000 -write_xing 0 -id3v2_version 0 $OUT");
+  const int64_t first_frames = std::stoll(
+      output_of("ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 " + first));
+  const struct {
+    std::string path;
+    int64_t samples;  // of the first rate and channel count
+    int64_t shortfall = 0;
+  } cases[] = {
+      // The reader takes a frame whose successor has another rate for a false sync.
+      {made("rate-change.mp3", "cat " + first + " " + second + " >$OUT"), first_frames * 1152, 1152},
+      {vector_path("mpegaudio/l3-he_mode.mp3"), 10 * 1152},  // mono, then stereo
+      // Mono, then stereo; a frame above the stated maximum size is passed over.
+      {vector_path("flac/uncommon-02-channels-increase.flac"), 36 * 4096, 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome outcome = run(build + "/bin/vemo-decode " + c.path + " pcm");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "Decoding stopped where the sample rate or the channel count changes in " + c.path + ".\n");
+    int64_t samples = 0;
+    ASSERT_EQ(std::sscanf(outcome.out.c_str(), "44100 1 16 %" SCNd64 "\n", &samples), 1) << outcome.out;
+    EXPECT_LE(samples, c.samples);
+    EXPECT_GE(samples, c.samples - c.shortfall);
+    EXPECT_EQ(std::filesystem::file_size(scratch_path("pcm")), 2 * samples);
   }
 }
 

@@ -30,7 +30,7 @@ struct Call {
 TEST(Create, ChecksTheDescriptor) {
   using D = zwmad_initdsc;
   constexpr int32_t untouched = 99;
-  constexpr auto unsupported = static_cast<int32_t>(0x80040000);
+  constexpr int32_t unsupported = ZWMAD_UNSUPPORTED;
   const std::pair<zwmad_initdsc, int32_t> cases[] = {
       {v2, 0},
       {with(v2, &D::block_align, 84545), 0},
@@ -134,6 +134,27 @@ TEST(Decode, StaysStoppedAfterAFailureUntilItIsReset) {
     EXPECT_EQ(Call(decoder.get(), {0}).result, result);
     EXPECT_EQ(Call(decoder.get(), {0}).result, ZWMAD_STOPPED);
     EXPECT_EQ(zwmad_reset(decoder.get()), ZWMAD_OK);
+  }
+}
+
+// Those of the layers reach the caller by their names only.
+TEST(Decode, AFailedOutputGivesAPublicCode) {
+  struct Failing final : wma::SampleStore {
+    explicit Failing(wma::Status its_status) : status(its_status) {}
+    void reset() override {}
+    wma::Status begin_frame() override { return wma::Status::ok; }
+    wma::Status place_subframe() override { return wma::Status::ok; }
+    wma::Status end_subframe() override { return wma::Status::ok; }
+    int ready() const override { return 1; }
+    wma::Status read(int, wma::Interleaver&) override { return status; }
+    wma::Status status;
+  };
+  const WmaDecoder decoder(zwmad_create(&v2, nullptr));
+  for (const auto& [status, result] : {std::pair(wma::Status::failed, ZWMAD_FAILED),
+                                       {wma::Status::corrupt, ZWMAD_FAILED},
+                                       {wma::Status::unsupported, ZWMAD_UNSUPPORTED}}) {
+    decoder->dec_obj->audio.store = make_owned<Failing>(status);
+    EXPECT_EQ(Call(decoder.get(), {0}).result, result);
   }
 }
 

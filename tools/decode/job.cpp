@@ -29,12 +29,18 @@ bool Job::take(int result, bool has_pcm, const zcmn_pcm_buf& pcm) {
     return true;
   }
 
+  if (sample_rate == 0) {
+    sample_rate = pcm.sample_rate;
+    channels = pcm.channels;
+  } else if (pcm.sample_rate != sample_rate || pcm.channels != channels) {
+    format_changed = true;
+    return false;
+  }
+
   std::span<const uint8_t> bytes(static_cast<const uint8_t*>(pcm.data[0]), pcm.bytes[0]);
   std::vector<uint8_t> converted;
   if (width != bits / 8) bytes = converted = with_width(bytes, width, bits / 8);
   std::fwrite(bytes.data(), 1, bytes.size(), output);
-  sample_rate = pcm.sample_rate;
-  channels = pcm.channels;
   samples_per_channel += pcm.bytes[0] / width / channels;
   return true;
 }

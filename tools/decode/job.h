@@ -25,14 +25,16 @@ class Job {
   bool sbr = false;
   std::FILE* output = nullptr;
 
-  // What was written.
+  // What was written: the PCM of the first frame's rate and channels, up to the first frame that changes
+  // either, since the raw output has no way to say so.
   int sample_rate = 0;
   int channels = 0;
   int64_t samples_per_channel = 0;
   int failures = 0;
+  bool format_changed = false;
 
-  // Reads frames to the end of the stream with `read(buffer, size, &length, &start, &end)`, and hands each to
-  // `decode(zcmn_bs_buf&)`.
+  // Reads frames to the end of the stream, or to a change of format, with `read(buffer, size, &length,
+  // &start, &end)`, and hands each to `decode(zcmn_bs_buf&)`.
   template <typename Read, typename Decode>
   void for_each_frame(Read read, Decode decode) {
     constexpr int end_of_data = 1;
@@ -48,7 +50,7 @@ class Job {
       // Some readers deliver their last frame together with the end.
       zcmn_bs_buf frame = {frame_.get(), length, 0, 0};
       if (length > 0) decode(frame);
-      if (result == end_of_data) return;
+      if (result == end_of_data || format_changed) return;
     }
   }
 
@@ -59,8 +61,8 @@ class Job {
     return pcm;
   }
 
-  // Takes the outcome of a decode call: counts a failure, or writes the PCM at the width asked for. Returns
-  // whether the call succeeded.
+  // Takes the outcome of a decode call: counts a failure, notes a change of format, or writes the PCM at the
+  // width asked for. Returns whether the PCM was taken.
   bool take(int result, bool has_pcm, const zcmn_pcm_buf& pcm);
 
  private:

@@ -49,6 +49,8 @@ int run(Job& job, const char* input, const char* output) {
   if (!decode(job)) return complain("There is no audio that can be decoded in", input);
   if (std::fflush(job.output) != 0 || std::ferror(job.output)) return complain("Cannot write", output);
   std::printf("%d %d %d %" PRId64 "\n", job.sample_rate, job.channels, job.bits, job.samples_per_channel);
+  if (job.format_changed)
+    return complain("Decoding stopped where the sample rate or the channel count changes in", input);
   return job.failures == 0 ? 0 : complain("Some frames could not be read or decoded in", input);
 }
 

@@ -84,8 +84,9 @@ void change_total(BandCut& cut, int total) {
   }
 }
 
-BandCut zwmadp_chex_init_tile_config(int plus_mode, const BandConfig& config, int tile_size) {
-  const auto& rows = plus_mode == 2 ? zwmadp_tbl_g_i_chex_band_sizes_mv2 : zwmadp_tbl_g_i_chex_band_sizes_mv3;
+BandCut zwmadp_chex_init_tile_config(pro::PlusMode plus_mode, const BandConfig& config, int tile_size) {
+  const auto& rows = plus_mode == pro::PlusMode::tiled_v2 ? zwmadp_tbl_g_i_chex_band_sizes_mv2
+                                                          : zwmadp_tbl_g_i_chex_band_sizes_mv3;
   const Row row = rows[config.index][config.two_configs];
   BandCut cut = {static_cast<int>(row.size())};
   std::ranges::copy(row, cut.sizes.begin());

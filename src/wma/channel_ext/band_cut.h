@@ -5,6 +5,7 @@
 #include <span>
 
 #include "wma/channel_ext/param_block.h"
+#include "wma/pro/plus_options.h"
 
 namespace vemo::wma::channel_ext {
 
@@ -26,6 +27,6 @@ void change_band_count(BandCut& cut, int count);
 // Scales the bands so that they add up to `total`.
 void change_total(BandCut& cut, int total);
 
-BandCut zwmadp_chex_init_tile_config(int plus_mode, const BandConfig& config, int tile_size);
+BandCut zwmadp_chex_init_tile_config(pro::PlusMode plus_mode, const BandConfig& config, int tile_size);
 
 }  // namespace vemo::wma::channel_ext

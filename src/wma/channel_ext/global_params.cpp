@@ -20,7 +20,7 @@ constexpr int zwmadp_tbl_g_chex_huff_scale_max_bits = 4;
 constexpr int zwmadp_tbl_g_chex_huff_scale_pred_max_sym = 12;
 constexpr int zwmadp_tbl_g_chex_huff_scale_pred_max_bits = 6;
 
-void read_fields(int plus_mode, GlobalFields& fields, BitInput& bits) {
+void read_fields(pro::PlusMode plus_mode, GlobalFields& fields, BitInput& bits) {
   using pro::zwmadp_freqex_get1_of_nvals;
   read_band_config(plus_mode, fields.config, bits);
   fields.config_varies = bits.flag();
@@ -31,7 +31,7 @@ void read_fields(int plus_mode, GlobalFields& fields, BitInput& bits) {
   fields.normalisation = zwmadp_freqex_get1_of_nvals(3, bits);
   fields.matrix_scale_index = bits.number(2);
   fields.reverb_delay = zwmadp_freqex_get1_of_nvals(5, bits);
-  fields.no_angles = plus_mode == 3 && bits.flag();
+  fields.no_angles = plus_mode == pro::PlusMode::tiled_v3 && bits.flag();
   fields.scale_level_index = bits.number(2);
   if (!fields.no_angles) fields.angle_level_index = bits.number(2);
   if (!fields.gain_form) fields.correlation_level_index = bits.number(2);
@@ -71,21 +71,22 @@ void derive_params(const Codes& codes, GlobalParams& params) {
 
 }  // namespace
 
-int band_count_of(int plus_mode, int config_index) {
-  return (plus_mode == 2 ? zwmadp_tbl_g_i_cx_bands_v2 : zwmadp_tbl_g_i_cx_bands_v3)[config_index];
+int band_count_of(pro::PlusMode plus_mode, int config_index) {
+  return (plus_mode == pro::PlusMode::tiled_v2 ? zwmadp_tbl_g_i_cx_bands_v2
+                                               : zwmadp_tbl_g_i_cx_bands_v3)[config_index];
 }
 
 int finest_config(const pro::zwmadp_plus_state& plus) {
   constexpr int configs_of_mode_2[] = {4, 0, 1, 2, 3, 5, 6, 7};
   const int code = static_cast<int>(plus.audio.stream.adv_opts2 >> 3 & 7);
-  return plus.options.plus_mode == 2 ? configs_of_mode_2[code] : code;
+  return plus.options.plus_mode == pro::PlusMode::tiled_v2 ? configs_of_mode_2[code] : code;
 }
 
 int max_band_count(const pro::zwmadp_plus_state& plus) {
   return band_count_of(plus.options.plus_mode, finest_config(plus));
 }
 
-void read_band_config(int plus_mode, BandConfig& config, BitInput& bits) {
+void read_band_config(pro::PlusMode plus_mode, BandConfig& config, BitInput& bits) {
   config.index = bits.number(3);
   config.two_configs =
       band_count_of(plus_mode, config.index) >= zwmadp_tbl_g_i_min_cx_bands_for_two_configs && bits.flag();

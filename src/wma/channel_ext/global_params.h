@@ -9,11 +9,11 @@
 
 namespace vemo::wma::channel_ext {
 
-// The number of bands of each configuration, in plus modes 2 and 3.
+// The number of bands of each configuration, in the two tiled forms.
 inline constexpr std::array<int, 8> zwmadp_tbl_g_i_cx_bands_v2 = {4, 8, 10, 16, 20, 32, 40, 64};
 inline constexpr std::array<int, 8> zwmadp_tbl_g_i_cx_bands_v3 = {1, 4, 8, 10, 12, 16, 20, 32};
 
-int band_count_of(int plus_mode, int config_index);
+int band_count_of(pro::PlusMode plus_mode, int config_index);
 // The configuration with the most bands that the stream's options allow, and their number.
 int finest_config(const pro::zwmadp_plus_state& plus);
 int max_band_count(const pro::zwmadp_plus_state& plus);
@@ -79,7 +79,7 @@ struct GlobalParams : GlobalFields {
 };
 
 // As part of an element: the index, and which of two cuts if it has two.
-void read_band_config(int plus_mode, BandConfig& config, BitInput& bits);
+void read_band_config(pro::PlusMode plus_mode, BandConfig& config, BitInput& bits);
 
 Status read_global_params(pro::zwmadp_plus_state& plus);
 

@@ -38,7 +38,8 @@ V1Scale read_relative_scale(Tile& tile, int previous_index) {
 
 BandReader::BandReader(Tile& tile, int half, bool& range_mode_sent)
     : tile_(tile),
-      preset_(tile.settings.is_v1_syntax || tile.params.preset_mode == 0 ? nullptr : tile.params.preset),
+      preset_(tile.settings.is_v1_syntax || tile.params.preset_mode == PresetMode::none ? nullptr
+                                                                                        : tile.params.preset),
       shared_(tile.fex.slot(tile.fex.scratch.shared_params, half)),
       range_mode_sent_(range_mode_sent),
       vectors_(tile) {

@@ -84,7 +84,8 @@ void zwmadp_freq_ex_frm_init(pro::zwmadp_plus_state& plus) {
 Status read_global_params(pro::zwmadp_plus_state& plus, Domain domain) {
   zwmadp_freqex_switch_fex_domain(plus, domain);
   zwmadp_fex_gparams& params = plus.fex->params[static_cast<int>(domain)];
-  if (plus.options.plus_mode == 3) return zwmadp_freqex_dec_global_param_v3(params, Selector::all, plus.bits);
+  if (plus.options.plus_mode == pro::PlusMode::tiled_v3)
+    return zwmadp_freqex_dec_global_param_v3(params, Selector::all, plus.bits);
   return domain == Domain::coding ? zwmadp_freqex_dec_coding_global_param(params, all_groups, plus.bits)
                                   : zwmadp_freqex_dec_recon_global_param(params, all_groups, plus.bits);
 }

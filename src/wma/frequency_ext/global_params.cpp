@@ -23,23 +23,24 @@ void read_extension(zwmadp_fex_gparams& params, BitInput& bits) {
 
 void read_preset(zwmadp_fex_gparams& params, BitInput& bits) {
   params.preset = nullptr;
-  if (params.preset_mode == 0) {
+  if (params.preset_mode == PresetMode::none) {
     params.preset_flags = {bits.flag(), bits.flag(), bits.flag(), bits.flag()};
     return;
   }
   int code = bits.number(2);
-  if (code == 3) code = params.preset_mode == 1 ? 12 + bits.number(2) : 24 + bits.number(3);
+  const bool is_short = params.preset_mode == PresetMode::short_list;
+  if (code == 3) code = is_short ? 12 + bits.number(2) : 24 + bits.number(3);
   // Every code has its preset.
-  params.preset = std::ranges::find(
-      presets, code, [&](const Preset& preset) { return preset.codes[params.preset_mode - 1]; });
+  params.preset =
+      std::ranges::find(presets, code, [&](const Preset& preset) { return preset.codes[is_short ? 0 : 1]; });
 }
 
 Status zwmadp_freqex_dec_basic_params(zwmadp_fex_gparams& params, BitInput& bits) {
   read_extension(params, bits);
   params.param_a = bits.number(2);
   params.param_b = bits.number(2);
-  params.preset_mode = read_one_of_three(bits);
-  if (params.preset_mode != 2) {
+  params.preset_mode = static_cast<PresetMode>(read_one_of_three(bits));
+  if (params.preset_mode != PresetMode::long_list) {
     params.param_c = bits.flag();
     params.param_d = bits.number(2);
   }
@@ -96,7 +97,7 @@ class FieldReader {
     // clang-format off
     switch (field) {
       case Field::mv_bins:     params_.mv_bins_idx = bits_.number(3); break;
-      case Field::preset_mode: params_.preset_mode = read_one_of_three(bits_); break;
+      case Field::preset_mode: params_.preset_mode = static_cast<PresetMode>(read_one_of_three(bits_)); break;
       case Field::preset:      read_preset(params_, bits_); break;
       case Field::param_c:     params_.param_c = bits_.flag(); break;
       case Field::param_d:     params_.param_d = bits_.number(2); break;

@@ -26,7 +26,14 @@ struct Preset {
   bool noise;
   bool noise_exponent;
   bool noise_reverse;
-  std::array<int8_t, 2> codes;  // in preset modes 1 and 2; -1 for none
+  std::array<int8_t, 2> codes;  // in the two lists of presets; -1 for none
+};
+
+// Where a stream's tiles find their copy and noise flags.
+enum class PresetMode : uint8_t {
+  none,        // each tile sends them
+  short_list,  // presets with codes up to 15
+  long_list,   // presets with codes up to 31; the peak parameters are not sent
 };
 
 // Scales are in steps of this many dB, and each step has its coder.
@@ -45,7 +52,7 @@ struct zwmadp_fex_gparams {
   int code_mode = 0;  // the step of the scales
   int mv_bins_idx = 0;
 
-  int preset_mode = 0;
+  PresetMode preset_mode = PresetMode::none;
   const Preset* preset = nullptr;
   ModeFlags preset_flags;  // without a preset: which of its flags a tile sends
 

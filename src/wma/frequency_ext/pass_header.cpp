@@ -163,7 +163,7 @@ Status zwmadp_plus_dec_recon_fex(pro::zwmadp_plus_state& plus, bool& nothing_cod
   zwmadp_freqex_switch_fex_domain(plus, Domain::reconstruction);
   Tile tile(plus, plus.fex->pass.channels, 0);
   HeaderReader header(tile);
-  WMA_TRY(plus.options.plus_mode == 2 ? header.read_v2() : header.read_v3(is_pending));
+  WMA_TRY(plus.options.plus_mode == pro::PlusMode::tiled_v2 ? header.read_v2() : header.read_v3(is_pending));
   start_pass(plus, header.with_fex, header.with_code_bs);
   nothing_coded = !is_pending;
   const Status status = read_pass_tiles(tile);

@@ -72,7 +72,8 @@ class PassReader {
   Status read_scales(const TileInfo& first) {
     int recon_values = 0;
     const auto select_recon = [&](const TileInfo& info, TileInfo::Channel& entry) -> ScaleSet* {
-      if (tile_.plus.options.plus_mode == 3 ? !info.code_bs : info.no_fx) return nullptr;
+      if (tile_.plus.options.plus_mode == pro::PlusMode::tiled_v3 ? !info.code_bs : info.no_fx)
+        return nullptr;
       entry.recon_scales.values = tile_.fex.slot(entry.values, 1).first(info.recon_band_sizes.size());
       recon_values += static_cast<int>(info.recon_band_sizes.size());
       return &entry.recon_scales;

@@ -62,7 +62,7 @@ class SubframeExtender {
   }
 
   Status zwmadp_freqex_set_channel_bins() {
-    const bool has_hole_bands = plus_.options.plus_mode == 3 && !settings_.is_v1_syntax;
+    const bool has_hole_bands = plus_.options.plus_mode == pro::PlusMode::tiled_v3 && !settings_.is_v1_syntax;
     const int limit = has_hole_bands ? settings_.cutoff_bin : INT32_MAX;
     const int core_end = std::min(tile_.coded_end, limit);
     holes_.reset();
@@ -211,9 +211,9 @@ class SubframeExtender {
 
 Status zwmadp_freqex_dec_tile(Tile& tile) {
   const pro::PlusOptions& options = tile.plus.options;
-  WMA_TRY(options.fex_v1           ? zwmadp_freqex_dec_v1_params(tile)
-          : options.plus_mode == 2 ? zwmadp_freqex_dec_tile_params_v2(tile)
-                                   : zwmadp_freqex_dec_tile_params_v3(tile));
+  WMA_TRY(options.fex_v1                                 ? zwmadp_freqex_dec_v1_params(tile)
+          : options.plus_mode == pro::PlusMode::tiled_v2 ? zwmadp_freqex_dec_tile_params_v2(tile)
+                                                         : zwmadp_freqex_dec_tile_params_v3(tile));
   if (options.plus_v2 && tile.settings.split_halves) return report_corruption();
   SubframeExtender extender(tile);
   for (const int c : tile.plus.audio.subframe.channels()) {

@@ -22,7 +22,7 @@ void set_hole_widths(Tile& tile) {
   const zwmadp_fex_gparams& params = tile.params;
   Settings& settings = tile.settings;
   settings.hole_widths_set = !tile.is_in_ring() && may_have_holes(params);
-  const int steps = params.start_param + (tile.plus.options.plus_mode == 3);
+  const int steps = params.start_param + (tile.plus.options.plus_mode == pro::PlusMode::tiled_v3);
   settings.min_hole_width = settings.hole_widths_set ? hole_width(tile, tile.size, steps) : 0;
   settings.max_hole_band = hole_width(tile, tile.size, params.param_g + 1);
   settings.hole_split = static_cast<HoleSplit>(params.param_h);
@@ -32,7 +32,7 @@ void set_hole_widths(Tile& tile) {
 
 Status adopt_global_params(Tile& tile) {
   const zwmadp_fex_gparams& params = tile.params;
-  if (params.preset_mode != 0 && !params.preset) return tile.bits.corrupt();
+  if (params.preset_mode != PresetMode::none && !params.preset) return tile.bits.corrupt();
   Settings& settings = tile.settings;
   settings.split_halves = false;
   settings.kind = static_cast<Kind>(params.param_a);
@@ -53,7 +53,7 @@ Status adopt_global_params(Tile& tile) {
 }
 
 void zwmadp_freqex_dec_ch_mode_flags(Tile& tile) {
-  if (tile.params.preset_mode != 0) return;
+  if (tile.params.preset_mode != PresetMode::none) return;
   const ModeFlags& sent = tile.params.preset_flags;
   BitInput& bits = tile.bits;
   const ModeFlags flags = {sent.peaks && bits.flag(), sent.exponent && bits.flag(), sent.sign && bits.flag(),

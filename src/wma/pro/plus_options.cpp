@@ -8,15 +8,17 @@ constexpr uint32_t option_base_plus = 0x1;
 constexpr uint32_t option_recon_fex = 0x2;
 constexpr uint32_t option_channel_extension = 0x4;
 
-int plus_mode_of(uint32_t adv_opts) {
-  constexpr int modes[] = {0, 2, 3, 0, 1, 0, 1, 0};
+PlusMode plus_mode_of(uint32_t adv_opts) {
+  using enum PlusMode;
+  constexpr PlusMode modes[] = {none, tiled_v2,         tiled_v3, none, frequency_ext_v1,
+                                none, frequency_ext_v1, none};
   return modes[adv_opts >> 13 & 7];
 }
 
 }  // namespace
 
 ChannelLayout zwmadp_adjust_ch_for_cx(uint32_t adv_opts, uint32_t adv_opts2, ChannelLayout coded) {
-  if (plus_mode_of(adv_opts) < 2 || !(adv_opts & option_channel_extension)) return coded;
+  if (plus_mode_of(adv_opts) < PlusMode::tiled_v2 || !(adv_opts & option_channel_extension)) return coded;
   const ChannelLayout layouts[] = {coded,     stereo_layout, {3, 0x7},   {4, 0x33},
                                    {5, 0x37}, {6, 0x3F},     {6, 0x60F}, {8, 0xFF}};
   return layouts[adv_opts2 & 7];
@@ -24,9 +26,9 @@ ChannelLayout zwmadp_adjust_ch_for_cx(uint32_t adv_opts, uint32_t adv_opts2, Cha
 
 Status zwmadp_init_plus_params(uint32_t adv_opts, ChannelLayout decoded, PlusOptions& options) {
   options.plus_mode = plus_mode_of(adv_opts);
-  options.fex_v1 = options.plus_mode == 1;
-  options.plus_v2 = options.plus_mode > 1;
-  options.plus_present = options.fex_in_frame = options.plus_mode > 0;
+  options.fex_v1 = options.plus_mode == PlusMode::frequency_ext_v1;
+  options.plus_v2 = options.plus_mode >= PlusMode::tiled_v2;
+  options.plus_present = options.fex_in_frame = options.plus_mode != PlusMode::none;
   if (!options.plus_v2) return Status::ok;
   options.fex_enabled = adv_opts & option_recon_fex;
   options.chex_enabled = (adv_opts & option_channel_extension) && decoded.count > 1;

@@ -5,10 +5,18 @@
 
 namespace vemo::wma::pro {
 
+// Also called the plus version. The tiled forms differ in their syntax and in their band tables.
+enum class PlusMode : uint8_t {
+  none,
+  frequency_ext_v1,  // the simple form: frequency extension and nothing else
+  tiled_v2,
+  tiled_v3,
+};
+
 struct PlusOptions {
-  int plus_mode = 0;     // 0 to 3, also called the plus version
-  bool fex_v1 = false;   // mode 1, the simple form: frequency extension and nothing else
-  bool plus_v2 = false;  // modes 2 and 3, the tiled form
+  PlusMode plus_mode = PlusMode::none;
+  bool fex_v1 = false;   // PlusMode::frequency_ext_v1
+  bool plus_v2 = false;  // either tiled form
 
   // What the stream may use.
   bool plus_present = false;  // frequency extension in the coding domain

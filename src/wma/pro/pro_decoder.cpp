@@ -68,7 +68,7 @@ class ProDecoder final : public SubframeDecoder {
     const uint32_t adv_opts = plus_.tables.layers && plus_.tables.adaptive ? stream.adv_opts : 0;
     audio_.decoded_layout = zwmadp_adjust_ch_for_cx(adv_opts, stream.adv_opts2, audio_.decoded_layout);
     WMA_TRY(zwmadp_init_plus_params(adv_opts, audio_.decoded_layout, plus_.options));
-    if (plus_.options.plus_mode == 0) return Status::ok;
+    if (plus_.options.plus_mode == PlusMode::none) return Status::ok;
     if (stream.channels > audio_.decoded_layout.count) return Status::unsupported;
     layers_ = make_owned<PlusLayers>(plus_);
     if (!layers_ || !reader_.levels.allocate(stream.frame_size)) return Status::no_memory;

@@ -38,7 +38,7 @@ Status zwmadp_chex_dec_global_params(zwmadp_plus_state& plus) {
 Status read_tools(zwmadp_plus_state& plus) {
   TileHeader& tile = plus.tile;
   BitInput& bits = plus.bits;
-  const bool has_peaks = plus.options.plus_mode == 3 && bits.flag();
+  const bool has_peaks = plus.options.plus_mode == PlusMode::tiled_v3 && bits.flag();
   const bool has_base_plus = bits.flag();
   const bool has_fex = bits.flag();
   if (has_base_plus && !plus.options.base_plus_enabled) return bits.fail(Status::not_allowed);

@@ -44,7 +44,7 @@ TEST(WmaBandCut, SplitsJoinsAndScales) {
 
 TEST(WmaBandCut, EveryConfigurationFillsEveryTile) {
   for (int code = 0; code < 32; ++code) {
-    const int mode = 2 + code / 16;
+    const auto mode = code < 16 ? wma::pro::PlusMode::tiled_v2 : wma::pro::PlusMode::tiled_v3;
     const int count = band_count_of(mode, code % 8);
     for (int size = 16; size <= 4096; size *= 2) {
       const BandCut cut =

@@ -77,7 +77,7 @@ void PairWriter::put_globals(BitBuilder& bits) const {
 }
 
 void PairWriter::put_block(BitBuilder& bits, const PairBlock& block) {
-  const int count = wma::channel_ext::band_count_of(2, block.config);
+  const int count = wma::channel_ext::band_count_of(wma::pro::PlusMode::tiled_v2, block.config);
   bits.flag(block.is_between_tiles).flag(true).put(block.config, 3).put(1, count >= 16);
   bits.flag(true).put(3, 2).put(0b11, 2);
   put_one_of(bits, !block.from_tile, 3);

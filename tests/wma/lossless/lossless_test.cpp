@@ -5,25 +5,30 @@ namespace vemo::test {
 namespace {
 
 struct RealFile {
-  const char* name;
+  const char* path;  // in the vectors
   size_t frames;
 };
 
-constexpr RealFile real_files[] = {{"44k-16bit", 44975},
-                                   {"44k-16bit-music-cut", 428032},
-                                   {"44k-16bit-one-coded-channel", 156556},
-                                   {"44k-24bit-raw-tiles", 10143},
-                                   {"48k-24bit-zero-bits-cut", 16384},
-                                   {"48k-24bit-quiet", 92160}};
+// Where a file is cut, ffmpeg gives one frame more, which it decodes in part from bits that the file does not
+// hold; the frames here are those whose bits are all there.
+constexpr RealFile real_files[] = {{"wmapro/lossless-44k-16bit.wma", 44975},
+                                   {"wmapro/lossless-44k-16bit-music-cut.wma", 428032},
+                                   {"wmapro/lossless-44k-16bit-one-coded-channel.wma", 156556},
+                                   {"wmapro/lossless-44k-24bit-raw-tiles.wma", 10143},
+                                   {"wmapro/lossless-48k-24bit-zero-bits-cut.wma", 16384},
+                                   {"wmapro/lossless-48k-24bit-quiet.wma", 92160},
+                                   {"wild/wma-lossless-one-packet.wma", 26624},
+                                   {"wild/wma-lossless-picture.wma", 16384}};
 
 std::string path_of(const std::string& name) { return vector_path("wmapro/lossless-" + name + ".wma"); }
 
 TEST(Lossless, RealFilesEqualFfmpeg) {
   REQUIRE_VECTORS();
   for (const RealFile& file : real_files) {
-    SCOPED_TRACE(file.name);
-    const DecodedWma decoded = decode_wma(read_wma(path_of(file.name)));
-    const Samples reference = ffmpeg_pcm(path_of(file.name), decoded.bits);
+    SCOPED_TRACE(file.path);
+    const std::string path = vector_path(file.path);
+    const DecodedWma decoded = decode_wma(read_wma(path));
+    const Samples reference = ffmpeg_pcm(path, decoded.bits);
     EXPECT_EQ(decoded.result, ZWMAD_OK);
     EXPECT_EQ(decoded.log, "");
     EXPECT_EQ(decoded.frames(), file.frames);

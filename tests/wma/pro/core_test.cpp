@@ -94,7 +94,7 @@ TEST(ProCore, TheAdaptiveVariantGivesTheSameSamplesButNeedsItsCodes) {
 
   int32_t error = 0;
   EXPECT_EQ(zwmad_create(&descriptor, &error), nullptr);
-  EXPECT_EQ(error, static_cast<int32_t>(wma::Status::unsupported));
+  EXPECT_EQ(error, ZWMAD_UNSUPPORTED);
 }
 
 TEST(ProCore, EscapesHoldLevelsOfAnyWidth) {

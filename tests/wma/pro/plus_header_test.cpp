@@ -26,8 +26,9 @@ TEST(PlusOptions, FollowFromTheAdvancedOptions) {
     PlusOptions options;
     EXPECT_EQ(zwmadp_init_plus_params(expected.adv_opts, layout, options),
               expected.decoded > 2 ? Status::unsupported : Status::ok);
-    EXPECT_EQ(std::tie(layout.count, options.plus_mode, options.chex_enabled, options.recon_proc_used),
-              std::tie(expected.decoded, expected.mode, expected.chex, expected.ring));
+    EXPECT_EQ(std::tuple(layout.count, static_cast<int>(options.plus_mode), options.chex_enabled,
+                         options.recon_proc_used),
+              std::tuple(expected.decoded, expected.mode, expected.chex, expected.ring));
   }
 }
 
