@@ -1,5 +1,6 @@
 // The input is ADTS frames, whose headers give only the lengths and the first rate. Its last byte chooses the
 // decoder's configuration.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int max_blocks = 24;
   if (size < header_size) return 0;
   const zaacd_cfg config = config_of(data[size - 1], data[2] >> 2 & 15);
+  // The first bytes serve as an AudioSpecificConfig too.
+  static_cast<void>(zaacd_check_stream(&config, data, std::min<size_t>(size, 16)));
   zaac_init();
   const vemo::Scoped<zaacd_ctx, zaacd_delete> decoder(zaacd_create(&config, nullptr));
   vemo::Bytes rest(data, size);

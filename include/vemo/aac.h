@@ -6,13 +6,13 @@
 
 /* Results. */
 enum {
-  ZAAC_OK = 0,
-  ZAAC_NO_MEMORY = -2,
-  ZAAC_UNSUPPORTED = -3, /* more than six channels, a reserved mode, or a configuration that is not offered */
+  ZAAC_OK = 0,           /* done */
+  ZAAC_NO_MEMORY = -2,   /* an allocation failed */
+  ZAAC_UNSUPPORTED = -3, /* over six channels, a reserved mode, an unoffered configuration, a missing tool */
   ZAAC_MALFORMED = -5,   /* a syntax error, or a block whose elements are not those of the first block */
   ZAAC_BAD_STATE = -8,   /* zaac_init has not run, an unknown SBR mode, or a channel map that is unusable */
   ZAAC_TRUNCATED = -9,   /* the data ended before the block did */
-  ZAAC_RESERVED_CODEBOOK = -11
+  ZAAC_RESERVED_CODEBOOK = -11 /* spectral or coupling data with the reserved codebook 12 */
 };
 
 /* zaacd_cfg.layout. Planar output goes to the slots 0, 1, 2, 4, 5 and 6 of the zcmn_pcm_buf, in the order of
@@ -62,6 +62,14 @@ VEMO_API void zaac_deinit(void);
 VEMO_API zaacd_ctx* zaacd_create(const zaacd_cfg* config, int32_t* error);
 /* Null and foreign handles are ignored. */
 VEMO_API void zaacd_delete(zaacd_ctx* decoder);
+
+/* Whether the decoder, as `config` (which may be null) sets it up, has every tool that the stream of this
+ * AudioSpecificConfig (ISO/IEC 14496-3, 1.6.2.1) needs. ZAAC_OK; ZAAC_UNSUPPORTED when its audio object type
+ * or its frame length asks for one that the decoder lacks: Main's prediction, error-resilient syntax, the
+ * low-delay filter banks of LD and ELD, 960-line frames, a core coder, a coder other than AAC; ZAAC_MALFORMED
+ * when the bytes end too early. SSR passes: its gain control is refused block by block, in the blocks that
+ * carry it. */
+VEMO_API int zaacd_check_stream(const zaacd_cfg* config, const uint8_t* audio_specific_config, uint32_t size);
 
 /* Decodes one block into the memory that `pcm` points to. The first block fixes the stream's elements, its
  * channel count and the presence of SBR. On success `status` is filled and its frame count is raised by one;

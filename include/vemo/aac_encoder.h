@@ -8,8 +8,8 @@
 
 /* Results. */
 enum {
-  ZAACE_OK = 0,
-  ZAACE_NO_MEMORY = -2,
+  ZAACE_OK = 0,           /* done */
+  ZAACE_NO_MEMORY = -2,   /* an allocation failed */
   ZAACE_BAD_ARGUMENT = -4 /* a configuration that is not offered, or too little room for a block */
 };
 

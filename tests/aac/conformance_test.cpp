@@ -1,6 +1,12 @@
 // Whole streams against ffmpeg's decoding of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <utility>
+#include <vector>
+
 #include "support/aac_streams.h"
 
 namespace vemo::test {
@@ -64,6 +70,68 @@ TEST(Conformance, SubstitutedNoiseHasTheRightPower) {
     const Samples reference = ffmpeg_pcm(vector_path(name));
     ASSERT_EQ(decoded.size(), reference.size()) << name;
     EXPECT_LE(worst_power_difference_db(decoded, reference, channels * 52920), 0.3) << name;
+  }
+}
+
+// The power of each channel of interleaved stereo between two frequencies, summed over Hann-windowed frames.
+struct BandPower {
+  double left = 0;
+  double right = 0;
+
+  double right_to_left_db() const { return 10 * std::log10(right / left); }
+};
+
+BandPower band_power(const Samples& stereo, double low_hz, double high_hz) {
+  constexpr int size = 2048;
+  constexpr int rate = 44100;
+  BandPower power;
+  std::vector<std::complex<double>> bins(size);
+  for (size_t start = 0; start + 2 * size <= stereo.size(); start += 2 * size) {
+    for (int channel = 0; channel < 2; ++channel) {
+      for (int i = 0; i < size; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / size);
+        bins[i] = hann * stereo[start + 2 * i + channel];
+      }
+      // In-place radix-2 FFT.
+      for (int i = 1, j = 0; i < size; ++i) {
+        int bit = size >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(bins[i], bins[j]);
+      }
+      for (int length = 2; length <= size; length <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi / length);
+        for (int first = 0; first < size; first += length) {
+          std::complex<double> twiddle = 1;
+          for (int k = 0; k < length / 2; ++k, twiddle *= step) {
+            const std::complex<double> odd = twiddle * bins[first + k + length / 2];
+            bins[first + k + length / 2] = bins[first + k] - odd;
+            bins[first + k] += odd;
+          }
+        }
+      }
+      double& sum = channel == 0 ? power.left : power.right;
+      for (int bin = static_cast<int>(low_hz * size / rate); bin < high_hz * size / rate; ++bin)
+        sum += std::norm(bins[bin]);
+    }
+  }
+  return power;
+}
+
+// Noise bands of the right channel of a pair with M/S, both beside noise (correlated) and beside lines in the
+// left channel: every band at the right channel's own energy.
+TEST(Conformance, NoiseInTheSecondChannelOfAPairHasItsOwnPower) {
+  const std::string path =
+      made("pns-ms.aac",
+           "ffmpeg -f lavfi -i 'anoisesrc=d=10:c=pink:r=44100:a=0.3:s=7' -af 'pan=stereo|c0=c0|c1=1.19*c0' "
+           "-c:a aac -b:a 64k -aac_pns 1 -aac_ms 1 -aac_is 0 $OUT");
+  const Samples decoded = decode_file(path);
+  const Samples reference = ffmpeg_pcm(path);
+  ASSERT_EQ(decoded.size(), reference.size());
+  for (const auto& [low, high] : {std::pair{5000, 8000}, {8000, 11000}, {11000, 16000}}) {
+    const double ours = band_power(decoded, low, high).right_to_left_db();
+    const double theirs = band_power(reference, low, high).right_to_left_db();
+    EXPECT_NEAR(ours, theirs, 0.1) << low << " to " << high << " Hz";
   }
 }
 

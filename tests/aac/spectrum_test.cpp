@@ -1,7 +1,10 @@
 // The spectral tools, where whole streams do not reach or cannot show a single step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 
 #include "aac/decoder/coupling.h"
 #include "aac/decoder/dequantise.h"
@@ -56,6 +59,55 @@ TEST(Noise, HasTheGeneratorsSequenceAndTheBandsEnergy) {
   EXPECT_EQ(lines, decltype(lines){});
   EXPECT_EQ(zaacd_isqrt64(UINT64_MAX), UINT32_MAX);
   EXPECT_EQ(zaacd_isqrt64((uint64_t{1} << 40) - 1), (1U << 20) - 1);
+}
+
+// The right band of a pair is noise; the left one is noise or lines. M/S makes noise in both correlated.
+TEST(Noise, ABandOfTheSecondChannelHasItsOwnEnergy) {
+  constexpr int band = 39;  // lines 640 to 671 at 44,100 Hz
+  constexpr int first = 640;
+  constexpr int width = 32;
+  const struct {
+    bool is_left_noise;
+    bool ms_used;
+    int right_energy;   // the left one is 80
+    int right_to_left;  // line by line, or 0 where the two are not related
+  } cases[] = {{true, true, 80, 1}, {true, true, 84, 2}, {true, false, 84, 0}, {false, true, 84, 0}};
+  for (const auto& [is_left_noise, ms_used, right_energy, right_to_left] : cases) {
+    SCOPED_TRACE(testing::Message() << is_left_noise << ms_used << right_energy);
+    const auto block = std::make_unique<RawBlock>();
+    block->channel_count = 2;
+    for (Channel& channel : std::span(block->channels).first(2)) {
+      WindowLayout& layout = channel.stream.layout;
+      layout = {.max_sfb = band + 1, .window_count = 1, .group_count = 1, .group_length = {1}};
+      layout.bands = long_bands[zaacd_rate_to_sfi(44100)];
+      ASSERT_EQ(layout.bands.offsets[band], first);
+      ASSERT_EQ(layout.bands.width(band), width);
+    }
+    Channel& left = block->channels[0];
+    Channel& right = block->channels[1];
+    left.stream.first_of_pair = true;
+    left.stream.ms_mask = MsMask::per_band;
+    left.stream.ms_used[band] = ms_used;
+    left.stream.codebooks[band] = is_left_noise ? codebook::noise : codebook::escape;
+    left.stream.scale_factors[band] = 80;
+    std::fill_n(&left.values[first], width, 1 << 20);
+    right.stream.codebooks[band] = codebook::noise;
+    right.stream.scale_factors[band] = right_energy;
+
+    NoiseGenerator noise;
+    apply_band_tools(*block, noise);
+    double energy = 0;
+    for (int i = first; i < first + width; ++i) {
+      energy += std::pow(right.values[i], 2);
+      if (right_to_left != 0) {
+        ASSERT_NEAR(right.values[i], right_to_left * left.values[i], right_to_left == 1 ? 0 : 2);
+      }
+    }
+    EXPECT_NEAR(std::log2(energy), right_energy / 2.0, 1e-3);
+    if (right_to_left == 0) {
+      EXPECT_FALSE(std::equal(&left.values[first], &left.values[first + width], &right.values[first]));
+    }
+  }
 }
 
 TEST(Intensity, OnlyAMaskPerBandInvertsIt) {

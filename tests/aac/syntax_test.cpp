@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "aac/decoder/raw_block.h"
 #include "aac/decoder/spectral_data.h"
 #include "aac/library.h"
 #include "support/aac_blocks.h"
@@ -129,12 +131,14 @@ TEST(Syntax, StepsOverWhatItDoesNotUse) {
   expect_same_signal(BlockBuilder().element(ElementId::dse, data_stream).sce(tone()).end(), plain);
   expect_same_signal(BlockBuilder().element(ElementId::fil, dynamic_range).sce(tone()).end(), plain);
   expect_same_signal(BlockBuilder().fill(1, 200).sce(tone()).fill(2, 14).end(), plain);
+}
 
+// Without the gain control of SSR, the signal of such a block would be wrong. Sizing still finds its end.
+TEST(Syntax, RefusesABlockWithGainControlThatSizingStepsOver) {
   const std::vector<int> location_widths[] = {{5}, {4, 2}, {2, 2, 2, 2, 2, 2, 2, 2}, {4, 5}};
   for (int sequence = 0; sequence < 4; ++sequence) {
     ChannelSpec channel = tone();
     channel.sequence = static_cast<WindowSequence>(sequence);
-    const ByteVector without = BlockBuilder().sce(channel).end();
     channel.gain_control = [&](BitBuilder& bits) {
       bits.put(3, 2);
       for (int adjustments = 1; adjustments <= 3; ++adjustments) {
@@ -142,8 +146,68 @@ TEST(Syntax, StepsOverWhatItDoesNotUse) {
           bits.put(adjustments, 3).put(-1, adjustments * (4 + width));
       }
     };
-    expect_same_signal(BlockBuilder().sce(channel).end(), without);
+    const ByteVector block = BlockBuilder().sce(channel).end();
+    EXPECT_EQ(AacDecoder().decode(block), ZAAC_UNSUPPORTED) << sequence;
+
+    ByteVector padded = block;
+    padded.push_back(0xFF);
+    BitCursor bits(padded);
+    aac::ElementMap elements;
+    const auto parsed = std::make_unique<aac::RawBlock>();
+    EXPECT_EQ(aac::zaacd_vld({aac::Purpose::sizing, 44100}, bits, elements, *parsed), ZAAC_OK) << sequence;
+    EXPECT_EQ((bits.position() + 7) / 8, block.size()) << sequence;
   }
+}
+
+// What each audio object type asks of the decoder, beside the configuration's other fields.
+TEST(Configuration, RefusesAStreamThatNeedsAToolTheDecoderLacks) {
+  // An AudioSpecificConfig: the object type (escaped above 30), 44,100 Hz, stereo, and the first two flags of
+  // GASpecificConfig, then zeros.
+  const auto config = [](int type, bool frames_of_960 = false, bool core_coder = false) {
+    BitBuilder bits;
+    if (type > 30) {
+      bits.put(31, 5).put(type - 32, 6);
+    } else {
+      bits.put(type, 5);
+    }
+    return bits.put(4, 4).put(2, 4).flag(frames_of_960).flag(core_coder).put(0, 16).bytes();
+  };
+  // Explicit SBR (5) or Parametric Stereo (29) at 44,100 Hz, then the core's type and its flags.
+  const auto extended = [](int extension, int core) {
+    return BitBuilder().put(extension, 5).put(7, 4).put(2, 4).put(4, 4).put(core, 5).put(0, 16).bytes();
+  };
+  const struct {
+    const char* name;
+    ByteVector bytes;
+    int result;
+  } cases[] = {
+      {"LC", config(2), ZAAC_OK},
+      {"LTP", config(4), ZAAC_OK},
+      {"SSR, whose blocks with gain control are refused", config(3), ZAAC_OK},
+      {"HE-AAC", extended(5, 2), ZAAC_OK},
+      {"HE-AAC v2", extended(29, 2), ZAAC_OK},
+      {"Main", config(1), ZAAC_UNSUPPORTED},
+      {"Main under SBR", extended(5, 1), ZAAC_UNSUPPORTED},
+      {"960-line frames", config(2, true), ZAAC_UNSUPPORTED},
+      {"a core coder", config(2, false, true), ZAAC_UNSUPPORTED},
+      {"scalable", config(6), ZAAC_UNSUPPORTED},
+      {"ER LC", config(17), ZAAC_UNSUPPORTED},
+      {"ER BSAC without its tables", config(22), ZAAC_UNSUPPORTED},
+      {"ER LD", config(23), ZAAC_UNSUPPORTED},
+      {"ER ELD", config(39), ZAAC_UNSUPPORTED},
+      {"CELP", config(8), ZAAC_UNSUPPORTED},
+      {"USAC", config(42), ZAAC_UNSUPPORTED},
+      {"one byte", {0x12}, ZAAC_MALFORMED},
+  };
+  const zaacd_cfg plain = plain_config();
+  for (const auto& [name, bytes, result] : cases) {
+    EXPECT_EQ(zaacd_check_stream(&plain, bytes.data(), bytes.size()), result) << name;
+  }
+  const ByteVector lc = config(2);
+  EXPECT_EQ(zaacd_check_stream(nullptr, lc.data(), lc.size()), ZAAC_OK);
+  zaacd_cfg bsac = plain;
+  bsac.bsac = 1;
+  EXPECT_EQ(zaacd_check_stream(&bsac, lc.data(), lc.size()), ZAAC_UNSUPPORTED);
 }
 
 TEST(Syntax, Escapes) {

@@ -47,6 +47,42 @@ TEST(AacPipeline, RefusesRatesAbove48000) {
   EXPECT_EQ(analyse_song(encoded_aac("-t 1.5 -aac_is 0 -b:a 160k -ar 64000")).error, VEMO_UNSUPPORTED);
 }
 
+// An ADTS file as another profile field labels it.
+ByteVector relabelled(const std::string& path, int profile) {
+  ByteVector file = read_file(path);
+  for (size_t at = 0; at + 7 <= file.size();) {
+    file[at + 2] = static_cast<uint8_t>((file[at + 2] & 0x3F) | profile << 6);
+    const size_t length = (file[at + 3] & 3U) << 11 | file[at + 4] << 3 | file[at + 5] >> 5;
+    if (length < 7) break;
+    at += length;
+  }
+  return file;
+}
+
+// What AAC Main's predictor adds is lost, so such streams are refused before any block; Vemo cannot tell
+// SSR's gain control from its label, and refuses only the blocks that carry it.
+TEST(AacPipeline, RefusesWhenItOpensAStreamThatNeedsAToolTheDecoderLacks) {
+  const std::string main_profile = "ffmpeg -i $IN -c:a aac -profile:a aac_main -aac_pred 1 -b:a 96k $OUT";
+  for (const char* name : {"main.aac", "main.m4a"}) {
+    const Analysis analysis = analyse_song(converted(small_song(), name, main_profile));
+    EXPECT_EQ(analysis.error, VEMO_UNSUPPORTED) << name;
+    EXPECT_NE(analysis.log.find("needs a tool"), std::string::npos) << analysis.log;
+  }
+
+  const std::string lc = converted(small_song(), "small.aac", "ffmpeg -i $IN -aac_coder fast -b:a 24k $OUT");
+  const MemoryFile ssr(relabelled(lc, 2));
+  const Analysis analysis = analyse_song(ssr.table());
+  ASSERT_EQ(analysis.state, VEMO_STATE_FINISHED);
+  EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
+  EXPECT_EQ(analysis.highlight_ms, analyse_song(lc).highlight_ms);
+}
+
+TEST(AacPipeline, RefusesMainAndEnhancedLowDelayFromOtherEncoders) {
+  REQUIRE_VECTORS();
+  for (const char* name : {"wild/aac-main-profile.mp4", "wild/aac-eld.mp4"})
+    EXPECT_EQ(analyse_song(vector_path(name)).error, VEMO_UNSUPPORTED) << name;
+}
+
 TEST(AacPipeline, GetHzTellsTheRateWithSbrAndConsumesABlock) {
   REQUIRE_VECTORS();
   for (const auto& [name, rate] : {std::pair{"aac/ps-tones.aac", 44100}, {"aac/ps-tones-core.aac", 22050}}) {

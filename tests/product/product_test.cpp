@@ -182,5 +182,19 @@ TEST(Product, DecodeStopsWhereTheRateOrTheChannelsChange) {
   }
 }
 
+TEST(Product, DecodeWritesNothingOfAStreamThatNeedsAToolTheDecoderLacks) {
+  for (const char* name : {"main.aac", "main.m4a"}) {
+    SCOPED_TRACE(name);
+    const std::string path =
+        made(name, "ffmpeg -t 2 -i " + song(2) + " -c:a aac -profile:a aac_main -aac_pred 1 $OUT");
+    const Outcome outcome = run(build + "/bin/vemo-decode " + path + " pcm");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("needs a tool that the decoder does not have"), std::string::npos)
+        << outcome.err;
+    EXPECT_TRUE(read_file(scratch_path("pcm")).empty());
+  }
+}
+
 }  // namespace
 }  // namespace vemo::test

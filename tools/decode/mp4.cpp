@@ -1,6 +1,7 @@
 #include "vemo/mp4.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "aac_output.h"
 #include "job.h"
@@ -18,7 +19,12 @@ bool decode_mp4(Job& job) {
 
   const auto read = [&](auto... arguments) { return zmp4fds_get_frm(stream.get(), arguments...); };
   if (audio.format == ZCMN_FORMAT_MP3) return decode_mpeg_audio_frames(job, read);
-  return audio.format == ZCMN_FORMAT_AAC && decode_aac_blocks(job, audio.sample_rate, read);
+  if (audio.format != ZCMN_FORMAT_AAC) return false;
+  uint32_t length = 0;
+  zmp4fds_get_format(stream.get(), nullptr, &length);
+  std::vector<uint8_t> config(length);
+  if (length > 0 && zmp4fds_get_format(stream.get(), config.data(), &length) != ZMP4FD_OK) length = 0;
+  return decode_aac_blocks(job, audio.sample_rate, config.data(), length, read);
 }
 
 }  // namespace vemo::tool

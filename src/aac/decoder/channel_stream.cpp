@@ -124,7 +124,7 @@ void read_tns_filter(BitCursor& bits, bool is_short, int resolution, TnsFilter& 
   bits.skip((order - filter.order) * width);
 }
 
-// Gain control belongs to the SSR profile, which is not decoded.
+// Gain control belongs to the SSR profile. It is not decoded: only sizing steps over it.
 void skip_gain_control(BitCursor& bits, WindowSequence sequence) {
   struct Fields {
     int windows;
@@ -225,7 +225,10 @@ int zaacd_ics(BitCursor& bits, Purpose purpose, int rate_index, bool common_wind
   if (const int result = read_scale_factors(bits, global_gain, stream)) return result;
   if (bits.flag()) read_pulses(bits, record);
   read_tns_data(bits, stream);
-  if (bits.flag()) skip_gain_control(bits, stream.layout.sequence);
+  if (bits.flag()) {
+    if (purpose == Purpose::decoding) return ZAAC_UNSUPPORTED;
+    skip_gain_control(bits, stream.layout.sequence);
+  }
   if (is_exhausted(bits)) return ZAAC_TRUNCATED;
   return read_spectral_data(bits, record, channel);
 }

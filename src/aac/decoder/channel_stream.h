@@ -9,8 +9,8 @@
 namespace vemo::aac {
 
 // One parser serves the decoder and those who only need a block's length. Sizing refuses prediction data,
-// steps over SBR data, accepts any profile and rate in a program configuration, and looks for the end of the
-// data at every element.
+// steps over SBR data and gain control, accepts any profile and rate in a program configuration, and looks
+// for the end of the data at every element. Decoding refuses gain control.
 enum class Purpose : uint8_t { decoding, sizing };
 
 inline bool is_exhausted(const BitCursor& bits) { return bits.remaining() <= 0; }

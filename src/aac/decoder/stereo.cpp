@@ -16,15 +16,22 @@ VEMO_CLONED void apply_mid_side(Channel& left, Channel& right) {
   });
 }
 
-void substitute_noise(Channel& channel, NoiseGenerator& noise) {
+// The generator's state before each noise band of the first channel of a pair, by the band's first line. The
+// entries of other lines stay unwritten.
+using BandSeeds = std::array<uint32_t, frame_length>;
+
+void substitute_noise(Channel& channel, NoiseGenerator& noise, BandSeeds* seeds = nullptr) {
   for_each_band(channel.stream.layout, [&](int entry, int first, int width) {
     if (channel.stream.codebooks[entry] != codebook::noise) return;
+    if (seeds) (*seeds)[first] = noise.state();
     noise.fill(channel.stream.scale_factors[entry], &channel.values[first], width);
   });
 }
 
-// The noise and intensity bands of the second channel of a pair.
-void complete_right(const Channel& left, Channel& right, NoiseGenerator& noise) {
+// The noise and intensity bands of the second channel of a pair. ms_used, which only a common window has,
+// makes the noise of a band that is noise in both channels correlated: the right band repeats the left band's
+// random vector at its own energy (ISO/IEC 14496-3, 4.6.13.3). Any other noise band gets noise of its own.
+void complete_right(const Channel& left, Channel& right, NoiseGenerator& noise, const BandSeeds& seeds) {
   for_each_band(right.stream.layout, [&](int entry, int first, int width) {
     const uint8_t book = right.stream.codebooks[entry];
     if (book < codebook::noise) return;
@@ -33,8 +40,8 @@ void complete_right(const Channel& left, Channel& right, NoiseGenerator& noise) 
     if (codebook::is_intensity(book)) {
       const int sign = left.stream.ms_mask == MsMask::per_band && ms_used ? -1 : 1;
       zaacd_sp_istero(&left.values[first], value, width, book, sign, &right.values[first]);
-    } else if (ms_used) {
-      std::copy_n(&left.values[first], width, &right.values[first]);
+    } else if (ms_used && left.stream.codebooks[entry] == codebook::noise) {
+      NoiseGenerator(seeds[first]).fill(value, &right.values[first], width);
     } else {
       noise.fill(value, &right.values[first], width);
     }
@@ -97,8 +104,9 @@ void apply_band_tools(RawBlock& block, NoiseGenerator& noise) {
     }
     Channel& right = block.channels[++slot];
     if (channel.stream.ms_mask != MsMask::none) apply_mid_side(channel, right);
-    substitute_noise(channel, noise);
-    complete_right(channel, right, noise);
+    BandSeeds seeds;
+    substitute_noise(channel, noise, &seeds);
+    complete_right(channel, right, noise, seeds);
   }
 }
 

@@ -17,6 +17,10 @@ uint32_t zaacd_isqrt64(uint64_t value);
 
 class NoiseGenerator {
  public:
+  NoiseGenerator() = default;
+  explicit NoiseGenerator(uint32_t state) : state_(state) {}
+
+  uint32_t state() const { return state_; }
   // Fills a band with noise whose energy is 2^(energy / 2).
   void fill(int32_t energy, int32_t* lines, int width);
 

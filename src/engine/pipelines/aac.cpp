@@ -1,3 +1,5 @@
+#include <array>
+
 #include "engine/pipelines/aac_decoder.h"
 #include "vemo/aacfile.h"
 
@@ -22,6 +24,10 @@ int open_source(const zcmn_mfal& table, Source& source) {
   reader->file.reset(zaacfd_create(&table, &duration_hint, &info, nullptr));
   if (!reader->file) return VEMO_CANNOT_OPEN;
   source.duration = info.duration;
+  std::array<uint8_t, 2> config;  // what an ADTS header or an ADIF program configuration tells
+  uint32_t length = 0;
+  if (zaacfd_get_fmt(reader->file.get(), config.data(), config.size(), &length) != ZAACFD_OK) length = 0;
+  if (const int result = AacDecoder::check_stream(Bytes(config).first(length))) return result;
   return AacDecoder::open(source, info.sample_rate, info.channels);
 }
 

@@ -1,7 +1,9 @@
 // The AAC decoder as the pipelines of raw AAC and of MP4 use it.
 #pragma once
 
+#include "common/bytes.h"
 #include "common/handle.h"
+#include "common/log.h"
 #include "engine/pipeline.h"
 #include "vemo/aac.h"
 
@@ -18,13 +20,29 @@ class AacDecoder final : public Decoder {
     zaac_deinit();
   }
 
+  // The configuration of every AAC decoder of the engine.
+  static zaacd_cfg config(uint32_t sample_rate, uint32_t channels) {
+    return {ZAACD_INTERLEAVED, ZAACD_STEREO, ZAACD_PCM_16, 0, ZAACD_NO_SBR, sample_rate, channels, 0};
+  }
+
+  // Refuses a stream whose AudioSpecificConfig needs a tool that the decoder lacks. A stream without one, or
+  // with one that cannot be read, is left to its blocks. Returns the engine's code.
+  static int check_stream(Bytes audio_config) {
+    if (audio_config.empty()) return VEMO_OK;
+    const zaacd_cfg plain = config(0, 0);
+    const int result = zaacd_check_stream(&plain, audio_config.data(), audio_config.size());
+    if (result != ZAAC_UNSUPPORTED) return VEMO_OK;
+    log_line(LogKind::failure, "zaacd_check_stream() is failed (%d): the stream needs a tool it lacks\n",
+             result);
+    return VEMO_UNSUPPORTED;
+  }
+
   // Gives `source` a decoder for such a stream, and its rate. Returns the engine's code.
   static int open(Source& source, uint32_t sample_rate, uint32_t channels) {
     auto* decoder = emplace<AacDecoder>(source.decoder);
     if (!decoder) return VEMO_NO_MEMORY;
     if (zaac_init() != ZAAC_OK) return VEMO_CODEC_FAILED;
-    const zaacd_cfg config = {ZAACD_INTERLEAVED, ZAACD_STEREO, ZAACD_PCM_16, 0,
-                              ZAACD_NO_SBR,      sample_rate,  channels,     0};
+    const zaacd_cfg config = AacDecoder::config(sample_rate, channels);
     decoder->handle_.reset(zaacd_create(&config, nullptr));
     if (!decoder->handle_) return VEMO_CODEC_FAILED;
     source.sample_rate = static_cast<int32_t>(sample_rate);

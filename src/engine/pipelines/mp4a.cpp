@@ -41,7 +41,16 @@ int get_mp4_audiostream(const zmp4fd_file_info& info) {
   return first_audio_stream(info.kinds, info.track_count);
 }
 
-int open_decoder(const zmp4fds_aud_info& audio, Source& source) {
+// The track's AudioSpecificConfig, into `config`; empty when it has none.
+int read_audio_config(zmp4fds_ctx* stream, Buffer<uint8_t>& config) {
+  uint32_t length = 0;
+  if (zmp4fds_get_format(stream, nullptr, &length) != ZMP4FD_OK || length == 0) return VEMO_OK;
+  if (!config.allocate(length)) return VEMO_NO_MEMORY;
+  if (zmp4fds_get_format(stream, config.data(), &length) != ZMP4FD_OK) config.reset();
+  return VEMO_OK;
+}
+
+int open_decoder(zmp4fds_ctx* stream, const zmp4fds_aud_info& audio, Source& source) {
   if (audio.format == ZCMN_FORMAT_MP3) {
     if (const int result = MpegAudioDecoder::open(source); result != VEMO_OK) return result;
     source.sample_rate = audio.sample_rate;
@@ -52,6 +61,9 @@ int open_decoder(const zmp4fds_aud_info& audio, Source& source) {
              static_cast<long>(static_cast<int32_t>(audio.format)));
     return VEMO_UNSUPPORTED;
   }
+  Buffer<uint8_t> config;
+  if (const int result = read_audio_config(stream, config); result != VEMO_OK) return result;
+  if (const int result = AacDecoder::check_stream(Bytes(config.data(), config.size()))) return result;
   const int result = AacDecoder::open(source, audio.sample_rate, audio.channels);
   if (result == VEMO_UNSUPPORTED) {
     log_line(LogKind::failure,
@@ -73,7 +85,7 @@ int open_source(const zcmn_mfal& table, Source& source) {
   zmp4fds_aud_info audio = {};
   zmp4fds_get_info_aud(reader->stream.get(), &audio);
   source.duration = info.duration;
-  return open_decoder(audio, source);
+  return open_decoder(reader->stream.get(), audio, source);
 }
 
 int vemo_mp4a_open(vemo_ctx* context) { return open_workers(context, open_source); }
