@@ -111,7 +111,7 @@ typedef struct zmp4fds_vid_info {
   int32_t depth;
   int32_t has_sync_table;
   uint32_t bytes_per_second;
-  uint32_t frame_rate; /* whole frames per second */
+  uint32_t frame_rate; /* whole frames per second over the track's duration, truncated */
   zcmn_mt media_type;
   int32_t rotation; /* 0, 90, 180 or 270 degrees */
 } zmp4fds_vid_info;
