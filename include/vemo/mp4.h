@@ -186,7 +186,9 @@ VEMO_API int zmp4fds_get_idx_table(zmp4fds_ctx* stream, zmp4fds_idx_entry* entri
 VEMO_API int zmp4fds_get_frm(zmp4fds_ctx* stream, uint8_t* buffer, uint32_t size, uint32_t* length,
                              int64_t* start, int64_t* end);
 
-/* Moves to the sample that `mode` (ZMP4FDS_SEEK_...) picks, and reports its time. After ZMP4FD_NOT_FOUND a
- * plain audio or video stream is at its end; any other stream has not moved. A fragmented file needs an
- * `mfra` or a `sidx` box for any target but 0. */
+/* Moves to the sample that `mode` (ZMP4FDS_SEEK_...) picks, and reports its time in `actual`, which may be
+ * null. After ZMP4FD_NOT_FOUND a plain audio or video stream is at its end; any other stream has not moved. A
+ * target at or beyond the end of the track gives ZMP4FD_NOT_FOUND (ZMP4FD_FAILED with ZMP4FDS_SEEK_NEXT_KEY
+ * beyond it, without moving); `actual` is then left alone, and a plain stream's next read gives ZMP4FD_END. A
+ * fragmented file needs an `mfra` or a `sidx` box for any target but 0. */
 VEMO_API int zmp4fds_seek(zmp4fds_ctx* stream, const int64_t* target, int64_t* actual, int32_t mode);
