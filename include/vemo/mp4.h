@@ -12,15 +12,15 @@
 #include "vemo/tags.h"
 
 enum {
-  ZMP4FD_OK = 0,
+  ZMP4FD_OK = 0,      /* done */
   ZMP4FD_END = 1,     /* of the track, or of its key frames in the direction of a seek */
   ZMP4FD_FAILED = -1, /* a bad handle or argument; also a failed read of a plain track without NAL units */
   ZMP4FD_UNSUPPORTED = -2, /* the track cannot do what is asked */
   ZMP4FD_MALFORMED = -3,   /* of a read: a NAL length field with nothing behind it */
   ZMP4FD_NOT_FOUND = -3,   /* of a seek */
   ZMP4FD_TOO_SMALL = -4,   /* the caller's buffer */
-  ZMP4FD_NO_MEMORY = -5,
-  ZMP4FD_IO_ERROR = -6 /* also of a read: a plain track's sample table could not be read */
+  ZMP4FD_NO_MEMORY = -5,   /* an allocation failed */
+  ZMP4FD_IO_ERROR = -6     /* also of a read: a plain track's sample table could not be read */
 };
 
 enum { ZMP4FD_MAX_TRACKS = 32, ZMP4FD_MAX_LAYOUT_ENTRIES = 16 };

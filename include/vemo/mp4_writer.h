@@ -8,13 +8,13 @@
 #include "vemo/media_type.h"
 
 enum {
-  ZMP4FM_OK = 0,
-  ZMP4FM_BAD_HANDLE = -1,
+  ZMP4FM_OK = 0,          /* done */
+  ZMP4FM_BAD_HANDLE = -1, /* not a writer or track of this module; also a null size for zmp4fm_status */
   ZMP4FM_FAILED = -2, /* a missing argument, a time that goes back or lies 2^32 timescale units or more after
                         the last; also any failure of zmp4fm_create */
   ZMP4FM_TOO_LARGE = -4, /* a sample, for its track's chunk buffer */
-  ZMP4FM_NO_MEMORY = -5,
-  ZMP4FM_IO_ERROR = -6
+  ZMP4FM_NO_MEMORY = -5, /* a sample table could not grow; the sample is not stored */
+  ZMP4FM_IO_ERROR = -6   /* a chunk could not be written to the file */
 };
 
 enum { ZMP4FM_MAX_TRACKS = 8, ZMP4FM_MAX_BRANDS = 8, ZMP4FM_MAX_PARAMETER_SETS = 4 };

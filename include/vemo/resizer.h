@@ -8,8 +8,8 @@ typedef struct zcmn_irsz_ctx zcmn_irsz_ctx;
 enum {
   ZCMN_IRSZ_BAD_ARGUMENT = -1, /* no configuration, or sizes, strides or a chunk that it cannot take */
   ZCMN_IRSZ_BAD_MODE = -2,     /* a mode other than ZCMN_IRSZ_WHOLE and ZCMN_IRSZ_BY_LINES */
-  ZCMN_IRSZ_NO_MEMORY = -3,
-  ZCMN_IRSZ_BAD_FORMAT = -4 /* a format other than the five below */
+  ZCMN_IRSZ_NO_MEMORY = -3,    /* the handle or, line by line, its line buffer could not be allocated */
+  ZCMN_IRSZ_BAD_FORMAT = -4    /* a format other than the five below */
 };
 
 enum {

@@ -8,11 +8,11 @@
 typedef struct zwavd_ctx zwavd_ctx;
 
 enum {
-  ZWAVD_OK = 0,
+  ZWAVD_OK = 0,          /* done */
   ZWAVD_END = 1,         /* of the samples; also the answer to a bad handle or a missing argument */
   ZWAVD_NOT_WAVE = -3,   /* a RIFF file of another kind */
   ZWAVD_FILE_ERROR = -4, /* the file cannot be opened, read or moved in; also no table */
-  ZWAVD_NO_MEMORY = -8
+  ZWAVD_NO_MEMORY = -8   /* the handle could not be allocated */
 };
 
 typedef struct zwavd_info {
