@@ -15,7 +15,7 @@ namespace {
 
 // Files that hold only a tag, perhaps cut short, get zeros up to the tag's end and audio.
 ByteVector playable(const std::string& path) {
-  const ByteVector bytes = read_file(path);
+  ByteVector bytes = read_file(path);
   if (Mp3File(bytes).error == ZMP123FD_OK) return bytes;
   const int64_t missing = id3::is_header(bytes) ? int64_t{id3::tag_length(bytes)} - int64_t(bytes.size()) : 0;
   return ByteBuilder()
