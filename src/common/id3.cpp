@@ -149,7 +149,8 @@ FrameHeader id3_hdr24(ByteReader header) {
 
 constexpr int first_version = 2;
 constexpr int last_version = 4;
-constexpr int frame_flags_version = 4;  // the first whose frames are unsynchronised one by one
+// The version that unsynchronises frame by frame, makes more sizes sync-safe and allows bare genre numbers.
+constexpr int version_2_4 = 4;
 
 // What the format flags of a frame do to its body (ID3v2.3.0 section 3.3.1, ID3v2.4.0 structure section
 // 4.1.2). Version 2.2 has no frame flags.
@@ -175,6 +176,7 @@ size_t remove_unsynchronisation(std::span<uint8_t> bytes) {
   }
   return kept;
 }
+
 constexpr std::array frame_header_readers = {id3_hdr22, id3_hdr23, id3_hdr24};
 constexpr size_t longest_frame_header = 10;
 
@@ -249,8 +251,7 @@ class FrameStore {
     NumberReader reference(text);
     if (reference.consume('(') && reference.digit_follows()) return set_genre(tags_, reference.id3_number());
     NumberReader bare(text);
-    if (version_ >= frame_flags_version && bare.only_digits_follow())
-      return set_genre(tags_, bare.id3_number());
+    if (version_ >= version_2_4 && bare.only_digits_follow()) return set_genre(tags_, bare.id3_number());
     id3_text(tags_.genre, text);
   }
 
@@ -326,12 +327,12 @@ void read_body(Source& source, int64_t left, int version, uint8_t flags, TagBloc
   if (version >= first_extended_version && flags & has_extended_header && left > 0) {
     // Version 2.3 does not count the size field; version 2.4 does, and makes it sync-safe.
     const uint32_t size = ByteReader(source.peek(extension_size_field)).u32be();
-    const int64_t extension = std::min(
-        version < frame_flags_version ? extension_size_field + size : int64_t{size_from(size)}, left);
+    const int64_t extension =
+        std::min(version < version_2_4 ? extension_size_field + size : int64_t{size_from(size)}, left);
     source.skip(extension);
     left -= extension;
   }
-  FrameStore frames(tags, rules, version, version >= frame_flags_version && flags & tag_unsynchronised);
+  FrameStore frames(tags, rules, version, version >= version_2_4 && flags & tag_unsynchronised);
   source.skip(std::max<int64_t>(read_frames(source, left, version, frames), 0));
 }
 
@@ -355,7 +356,7 @@ bool read_tag(Source& source, int64_t source_size, TagBlock& tags, const Rules& 
   // the tag is made plain first. The tag lies in the file, which bounds its size. Without memory for it, it
   // is read as it stands.
   Buffer<uint8_t> plain;
-  if (version < frame_flags_version && flags & tag_unsynchronised && left > 0 && plain.allocate(left)) {
+  if (version < version_2_4 && flags & tag_unsynchronised && left > 0 && plain.allocate(left)) {
     source.read(plain);
     plain.shrink_to(remove_unsynchronisation(plain.span()));
     MemorySource plain_source(plain);
