@@ -118,36 +118,39 @@ TEST(Writer, TablesHoldRunsOfTimesAndChunks) {
 // a second: each frame keeps its own duration, and every duration counts the last frame in full.
 TEST(Writer, DurationsAddUpToTheTimesGiven) {
   constexpr uint64_t frames = 1294, frame_samples = 1024, rate = 44100, pictures = 100;
-  MemoryFile file;
-  Writer writer = create(file.table());
-  const zmp4fms_params audio = audio_params();
-  zmp4fms_params video = video_params(ZCMN_MT_H263, 3);
-  video.media.video.frame_rate = 25;
-  zmp4fms_ctx* tracks[] = {zmp4fms_open(writer.get(), &audio), zmp4fms_open(writer.get(), &video)};
-  for (uint64_t i = 0; i < frames; ++i) {
-    const uint64_t time = (i * frame_samples * ticks_per_second + rate / 2) / rate;
-    ASSERT_EQ(put(tracks[0], {1}, time), ZMP4FM_OK);
-  }
-  for (uint64_t i = 0; i < pictures; ++i) ASSERT_EQ(put(tracks[1], {1}, i * 40 * millisecond), ZMP4FM_OK);
-  writer.reset();
+  for (const uint64_t rounding : {rate / 2, uint64_t{0}}) {  // to the nearest 100 ns, or down
+    SCOPED_TRACE(rounding);
+    MemoryFile file;
+    Writer writer = create(file.table());
+    const zmp4fms_params audio = audio_params();
+    zmp4fms_params video = video_params(ZCMN_MT_H263, 3);
+    video.media.video.frame_rate = 25;
+    zmp4fms_ctx* tracks[] = {zmp4fms_open(writer.get(), &audio), zmp4fms_open(writer.get(), &video)};
+    for (uint64_t i = 0; i < frames; ++i) {
+      const uint64_t time = (i * frame_samples * ticks_per_second + rounding) / rate;
+      ASSERT_EQ(put(tracks[0], {1}, time), ZMP4FM_OK);
+    }
+    for (uint64_t i = 0; i < pictures; ++i) ASSERT_EQ(put(tracks[1], {1}, i * 40 * millisecond), ZMP4FM_OK);
+    writer.reset();
 
-  EXPECT_EQ(find_box(file.bytes, "stts"), full_box("stts", words({1, pictures, 1000})));
-  const ByteVector movie = find_box(file.bytes, "mvhd");
-  EXPECT_EQ(load_be<uint32_t>(&movie[24]), frames * frame_samples * 1000 / rate);  // in milliseconds
-  const std::string path = saved("durations.mp4", file.bytes);
-  EXPECT_EQ(
-      output_of("ffprobe -v error -show_entries stream=duration_ts,nb_frames,duration -of csv=p=0 " + path),
-      "1325056,30.046621,1294\n100000,4.000000,100\n");
-  const auto summed = [&](int stream) {
-    std::istringstream lines(output_of("ffprobe -v error -select_streams " + std::to_string(stream) +
-                                       " -show_packets -show_entries packet=duration -of csv=p=0 " + path));
-    std::map<uint64_t, uint64_t> counts;  // by duration
-    for (uint64_t duration = 0; lines >> duration;) ++counts[duration];
-    return counts;
-  };
-  EXPECT_EQ(summed(0), (std::map<uint64_t, uint64_t>{{frame_samples, frames}}));
-  EXPECT_EQ(summed(1), (std::map<uint64_t, uint64_t>{{1000, pictures}}));
-  EXPECT_EQ(Movie(file.bytes).video(1).frame_rate, 25U);
+    EXPECT_EQ(find_box(file.bytes, "stts"), full_box("stts", words({1, pictures, 1000})));
+    const ByteVector movie = find_box(file.bytes, "mvhd");
+    EXPECT_EQ(load_be<uint32_t>(&movie[24]), frames * frame_samples * 1000 / rate);  // in milliseconds
+    const std::string path = saved("durations.mp4", file.bytes);
+    EXPECT_EQ(
+        output_of("ffprobe -v error -show_entries stream=duration_ts,nb_frames,duration -of csv=p=0 " + path),
+        "1325056,30.046621,1294\n100000,4.000000,100\n");
+    const auto summed = [&](int stream) {
+      std::istringstream lines(output_of("ffprobe -v error -select_streams " + std::to_string(stream) +
+                                         " -show_packets -show_entries packet=duration -of csv=p=0 " + path));
+      std::map<uint64_t, uint64_t> counts;  // by duration
+      for (uint64_t duration = 0; lines >> duration;) ++counts[duration];
+      return counts;
+    };
+    EXPECT_EQ(summed(0), (std::map<uint64_t, uint64_t>{{frame_samples, frames}}));
+    EXPECT_EQ(summed(1), (std::map<uint64_t, uint64_t>{{1000, pictures}}));
+    EXPECT_EQ(Movie(file.bytes).video(1).frame_rate, 25U);
+  }
 }
 
 // A sample cannot last 2^32 units of its timescale or more.
