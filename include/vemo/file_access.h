@@ -12,7 +12,8 @@ enum {
 /* A reader copies the table and opens a handle of its own, so no two readers share a file position. The path
  * is not copied: it must outlive them. tell, seek, skip and size return 0 or -1. */
 typedef struct zcmn_mfal {
-  /* A new handle on `table->path`, or null. */
+  /* A new handle on `table->path`, or null, also for what is not a regular file (a pipe, a device, a folder).
+   */
   void* (*open)(const struct zcmn_mfal* table, int32_t mode);
   void (*close)(void* handle);
   /* The bytes read: fewer than asked near the end of the file, 0 at the end, -1 on an error. */
@@ -35,8 +36,8 @@ typedef struct zcmn_stop {
   const void* user;
 } zcmn_stop;
 
-/* Fills `table` with routines over a file descriptor and a copy of `path`. Returns 0, or -1 when the path has
- * ZCMN_MFAL_PATH_SIZE characters or more or there is no memory. */
+/* Fills `table` with routines over a file descriptor and a copy of `path`. Returns 0, or -1 for a null table
+ * or path, a path of ZCMN_MFAL_PATH_SIZE characters or more, or no memory. */
 VEMO_API int zcmn_mfal_init(zcmn_mfal* table, const char* path);
 
 /* Frees the path of a table that zcmn_mfal_init filled, and clears the table. */

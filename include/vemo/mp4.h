@@ -12,15 +12,15 @@
 #include "vemo/tags.h"
 
 enum {
-  ZMP4FD_OK = 0,
+  ZMP4FD_OK = 0,      /* done */
   ZMP4FD_END = 1,     /* of the track, or of its key frames in the direction of a seek */
   ZMP4FD_FAILED = -1, /* a bad handle or argument; also a failed read of a plain track without NAL units */
   ZMP4FD_UNSUPPORTED = -2, /* the track cannot do what is asked */
   ZMP4FD_MALFORMED = -3,   /* of a read: a NAL length field with nothing behind it */
   ZMP4FD_NOT_FOUND = -3,   /* of a seek */
   ZMP4FD_TOO_SMALL = -4,   /* the caller's buffer */
-  ZMP4FD_NO_MEMORY = -5,
-  ZMP4FD_IO_ERROR = -6 /* also of a read: a plain track's sample table could not be read */
+  ZMP4FD_NO_MEMORY = -5,   /* an allocation failed */
+  ZMP4FD_IO_ERROR = -6     /* also of a read: a plain track's sample table could not be read */
 };
 
 enum { ZMP4FD_MAX_TRACKS = 32, ZMP4FD_MAX_LAYOUT_ENTRIES = 16 };
@@ -111,7 +111,7 @@ typedef struct zmp4fds_vid_info {
   int32_t depth;
   int32_t has_sync_table;
   uint32_t bytes_per_second;
-  uint32_t frame_rate; /* whole frames per second */
+  uint32_t frame_rate; /* whole frames per second over the track's duration, truncated */
   zcmn_mt media_type;
   int32_t rotation; /* 0, 90, 180 or 270 degrees */
 } zmp4fds_vid_info;
@@ -186,7 +186,9 @@ VEMO_API int zmp4fds_get_idx_table(zmp4fds_ctx* stream, zmp4fds_idx_entry* entri
 VEMO_API int zmp4fds_get_frm(zmp4fds_ctx* stream, uint8_t* buffer, uint32_t size, uint32_t* length,
                              int64_t* start, int64_t* end);
 
-/* Moves to the sample that `mode` (ZMP4FDS_SEEK_...) picks, and reports its time. After ZMP4FD_NOT_FOUND a
- * plain audio or video stream is at its end; any other stream has not moved. A fragmented file needs an
- * `mfra` or a `sidx` box for any target but 0. */
+/* Moves to the sample that `mode` (ZMP4FDS_SEEK_...) picks, and reports its time in `actual`, which may be
+ * null. After ZMP4FD_NOT_FOUND a plain audio or video stream is at its end; any other stream has not moved. A
+ * target at or beyond the end of the track gives ZMP4FD_NOT_FOUND (ZMP4FD_FAILED with ZMP4FDS_SEEK_NEXT_KEY
+ * beyond it, without moving); `actual` is then left alone, and a plain stream's next read gives ZMP4FD_END. A
+ * fragmented file needs an `mfra` or a `sidx` box for any target but 0. */
 VEMO_API int zmp4fds_seek(zmp4fds_ctx* stream, const int64_t* target, int64_t* actual, int32_t mode);

@@ -8,12 +8,13 @@
 #include "vemo/media_type.h"
 
 enum {
-  ZMP4FM_OK = 0,
-  ZMP4FM_BAD_HANDLE = -1,
-  ZMP4FM_FAILED = -2,    /* a missing argument or a time that goes back; also any failure of zmp4fm_create */
+  ZMP4FM_OK = 0,          /* done */
+  ZMP4FM_BAD_HANDLE = -1, /* not a writer or track of this module; also a null size for zmp4fm_status */
+  ZMP4FM_FAILED = -2, /* a missing argument, a time that goes back or lies 2^32 timescale units or more after
+                        the last; also any failure of zmp4fm_create */
   ZMP4FM_TOO_LARGE = -4, /* a sample, for its track's chunk buffer */
-  ZMP4FM_NO_MEMORY = -5,
-  ZMP4FM_IO_ERROR = -6
+  ZMP4FM_NO_MEMORY = -5, /* a sample table could not grow; the sample is not stored */
+  ZMP4FM_IO_ERROR = -6   /* a chunk could not be written to the file */
 };
 
 enum { ZMP4FM_MAX_TRACKS = 8, ZMP4FM_MAX_BRANDS = 8, ZMP4FM_MAX_PARAMETER_SETS = 4 };
@@ -92,9 +93,12 @@ VEMO_API int zmp4fm_status(zmp4fm_ctx* writer, uint64_t* size);
 VEMO_API zmp4fms_ctx* zmp4fms_open(zmp4fm_ctx* writer, const zmp4fms_params* params);
 /* Does nothing: a track lives as long as its writer. */
 VEMO_API void zmp4fms_close(zmp4fms_ctx* track);
-/* Appends a sample, which lasts until the next one's `time`. Times must not go back: a sample whose time is
- * before that of the one before it gets ZMP4FM_FAILED. An H.264 sample has a four-byte start code before each
- * NAL unit. `is_key` counts for video only. A sample that fails is not stored, and the track stays usable. */
+/* Appends a sample, which lasts until the next one's `time`; the last sample lasts as long as the one before
+ * it, and the durations of the track and the movie include it. Each time is rounded to the nearest unit of
+ * the track's timescale on its own, so that the durations add up to the times given. Times must not go back,
+ * nor leave a sample 2^32 units or more: such a sample gets ZMP4FM_FAILED. An H.264 sample has a four-byte
+ * start code before each NAL unit. `is_key` counts for video only. A sample that fails is not stored, and the
+ * track stays usable. */
 VEMO_API int zmp4fms_put_frm(zmp4fms_ctx* track, const uint8_t* sample, uint32_t size, const uint64_t* time,
                              int32_t is_key);
 

@@ -5,7 +5,12 @@
 
 typedef struct zcmn_irsz_ctx zcmn_irsz_ctx;
 
-enum { ZCMN_IRSZ_BAD_MODE = -2, ZCMN_IRSZ_NO_MEMORY = -3, ZCMN_IRSZ_BAD_FORMAT = -4 };
+enum {
+  ZCMN_IRSZ_BAD_ARGUMENT = -1, /* no configuration, or sizes, strides or a chunk that it cannot take */
+  ZCMN_IRSZ_BAD_MODE = -2,     /* a mode other than ZCMN_IRSZ_WHOLE and ZCMN_IRSZ_BY_LINES */
+  ZCMN_IRSZ_NO_MEMORY = -3,    /* the handle or, line by line, its line buffer could not be allocated */
+  ZCMN_IRSZ_BAD_FORMAT = -4    /* a format other than the five below */
+};
 
 enum {
   ZCMN_IRSZ_GREY = 20,
@@ -17,14 +22,15 @@ enum {
 
 enum { ZCMN_IRSZ_WHOLE = 10, ZCMN_IRSZ_BY_LINES = 11 };
 
-/* Sizes and strides are in pixels. The source is at least 2 x 2, the destination at least 1 x 1. */
+/* Sizes and strides are in pixels. The source is at least 2 x 2, the destination at least 1 x 1, and each
+ * stride at least its width; anything else gives ZCMN_IRSZ_BAD_ARGUMENT. */
 typedef struct zcmn_irsz_cfg {
   int32_t format;
   int32_t mode;
   int32_t source_width;
   int32_t source_height;
   int32_t source_stride;
-  int32_t chunk_lines; /* ZCMN_IRSZ_BY_LINES: the most lines in one call */
+  int32_t chunk_lines; /* ZCMN_IRSZ_BY_LINES: the most lines in one call, a power of two */
   int32_t destination_width;
   int32_t destination_height;
   int32_t destination_stride;

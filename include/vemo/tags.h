@@ -7,12 +7,13 @@
 /* Text encodings. Byte-order marks are removed. */
 enum { ZCMN_TEXT_LATIN1 = 700, ZCMN_TEXT_UTF16LE = 701, ZCMN_TEXT_UTF16BE = 702, ZCMN_TEXT_UTF8 = 703 };
 
+/* Picture kinds, by the first bytes of the picture. */
 enum {
-  ZCMN_PICTURE_BMP = 500,
-  ZCMN_PICTURE_JPEG = 501,
-  ZCMN_PICTURE_GIF = 502,
-  ZCMN_PICTURE_PNG = 503,
-  ZCMN_PICTURE_OTHER = 699
+  ZCMN_PICTURE_BMP = 500,  /* "BM" */
+  ZCMN_PICTURE_JPEG = 501, /* FF D8 */
+  ZCMN_PICTURE_GIF = 502,  /* "GIF" */
+  ZCMN_PICTURE_PNG = 503,  /* 89 "PNG" */
+  ZCMN_PICTURE_OTHER = 699 /* none of these; the ID3 parser drops such pictures */
 };
 
 enum { ZCMN_MAX_PICTURES = 16 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "common/id3_header.h"
@@ -25,7 +26,25 @@ int32_t read_encoding(ByteReader& frame) {
   return byte < std::size(codes) ? codes[byte] : ZCMN_TEXT_LATIN1;
 }
 
-// The body of a text frame without its encoding byte and byte-order mark. The mark holds over the byte.
+size_t unit_of(int32_t encoding) { return is_utf16(encoding) ? 2 : 1; }
+
+// Where the first terminator of a string starts: a zero byte, or two at an even offset in UTF-16.
+std::optional<size_t> terminator_of(Bytes bytes, int32_t encoding) {
+  const size_t unit = unit_of(encoding);
+  for (size_t end = unit; end <= bytes.size(); end += unit) {
+    if (bytes[end - unit] == 0 && bytes[end - 1] == 0) return end - unit;
+  }
+  return std::nullopt;
+}
+
+// The length of the string that `bytes` starts with, with its terminator; without one, all of them.
+size_t id3_strlen(Bytes bytes, int32_t encoding) {
+  const std::optional<size_t> terminator = terminator_of(bytes, encoding);
+  return terminator ? *terminator + unit_of(encoding) : bytes.size();
+}
+
+// The body of a text frame without its encoding byte and byte-order mark. The mark holds over the byte. Of
+// several values, each ended by a terminator, the first one counts.
 Text text_of_frame(Bytes body) {
   ByteReader frame(body);
   int32_t encoding = read_encoding(frame);
@@ -36,18 +55,26 @@ Text text_of_frame(Bytes body) {
   } else if (is_utf16(encoding) && frame.consume("\xFE\xFF")) {
     encoding = ZCMN_TEXT_UTF16BE;
   }
-  return {encoding, frame.rest()};
+  const Bytes values = frame.rest();
+  return {encoding, values.first(terminator_of(values, encoding).value_or(values.size()))};
 }
 
 // Reads decimal numbers from a text. Of a UTF-16 character only the low byte counts.
 class NumberReader {
  public:
-  explicit NumberReader(const Text& text) : text_(text.bytes), stride_(is_utf16(text.encoding) ? 2 : 1) {
+  explicit NumberReader(const Text& text) : text_(text.bytes), stride_(unit_of(text.encoding)) {
     if (text.encoding == ZCMN_TEXT_UTF16BE) text_.skip(1);
   }
 
   // 0 when no digit comes next. Saturates.
   int32_t id3_number() { return text_.decimal(stride_); }
+
+  // Of a year, or a date that starts with one, at most four digits count.
+  int32_t year() {
+    constexpr size_t year_digits = 4;
+    const size_t span = (year_digits - 1) * stride_ + 1;
+    return text_.take(std::min(span, text_.remaining())).decimal(stride_);
+  }
 
   bool consume(char character) {
     if (!text_.consume(std::string_view(&character, 1))) return false;
@@ -55,19 +82,19 @@ class NumberReader {
     return true;
   }
 
+  bool digit_follows() const { return !text_.empty() && is_digit(text_.rest()[0]); }
+
+  // True when nothing but digits remain.
+  bool only_digits_follow() const {
+    ByteReader rest = text_;
+    rest.decimal(stride_);
+    return digit_follows() && rest.empty();
+  }
+
  private:
   ByteReader text_;
   size_t stride_;
 };
-
-// The length of the string that `bytes` starts with, with its terminator; without one, all of them.
-size_t id3_strlen(Bytes bytes, int32_t encoding) {
-  const size_t unit = is_utf16(encoding) ? 2 : 1;
-  for (size_t end = unit; end <= bytes.size(); end += unit) {
-    if (bytes[end - unit] == 0 && bytes[end - 1] == 0) return end;
-  }
-  return bytes.size();
-}
 
 void id3_text(zcmn_tag_text& slot, const Text& text) {
   if (!slot.text) TagBlock::set_text(slot, text.encoding, text.bytes);
@@ -75,7 +102,7 @@ void id3_text(zcmn_tag_text& slot, const Text& text) {
 
 // Frames
 
-enum class Content : uint8_t { text, genre, number, track, picture };
+enum class Content : uint8_t { text, genre, number, year, track, picture };
 
 struct FrameKind {
   std::string_view id;
@@ -94,7 +121,8 @@ constexpr FrameKind frame_kinds[] = {
     {"TEXT", "TXT", Content::text, &zcmn_tag_block::author},
     {"TCOM", "TCM", Content::text, &zcmn_tag_block::composer},
     {"TDAT", "", Content::text, &zcmn_tag_block::date},
-    {"TYER", "TYE", Content::number, nullptr, &zcmn_tag_block::year},
+    {"TYER", "TYE", Content::year, nullptr, &zcmn_tag_block::year},
+    {"TDRC", "", Content::year, nullptr, &zcmn_tag_block::year},  // the recording time of version 2.4
     {"TRCK", "TRK", Content::track, nullptr, &zcmn_tag_block::track},
     {"TPOS", "TPA", Content::number, nullptr, &zcmn_tag_block::disc},
     {"TCMP", "TCP", Content::number, nullptr, &zcmn_tag_block::compilation},
@@ -105,25 +133,63 @@ struct FrameHeader {
   size_t length;
   std::string_view id;
   uint32_t body_size;
+  uint16_t flags = 0;  // status, then format
 };
 
 // Some writers store a plain number where the format asks for a sync-safe one.
 uint32_t size_from(uint32_t word) { return word & 0x80808080 ? word : from_syncsafe(word); }
 
 FrameHeader id3_hdr22(ByteReader header) { return {6, text_of(header.bytes(3)), header.u24be()}; }
-FrameHeader id3_hdr23(ByteReader header) { return {10, text_of(header.bytes(4)), header.u32be()}; }
-FrameHeader id3_hdr24(ByteReader header) { return {10, text_of(header.bytes(4)), size_from(header.u32be())}; }
+FrameHeader id3_hdr23(ByteReader header) {
+  return {10, text_of(header.bytes(4)), header.u32be(), header.u16be()};
+}
+FrameHeader id3_hdr24(ByteReader header) {
+  return {10, text_of(header.bytes(4)), size_from(header.u32be()), header.u16be()};
+}
 
 constexpr int first_version = 2;
 constexpr int last_version = 4;
+// The version that unsynchronises frame by frame, makes more sizes sync-safe and allows bare genre numbers.
+constexpr int version_2_4 = 4;
+
+// What the format flags of a frame do to its body (ID3v2.3.0 section 3.3.1, ID3v2.4.0 structure section
+// 4.1.2). Version 2.2 has no frame flags.
+struct FormatFlags {
+  uint16_t grouped;          // a group byte comes first
+  uint16_t compressed;       // by zlib, which is not undone here
+  uint16_t encrypted;        // by a method of the tag's own
+  uint16_t unsynchronised;   // the body, as the whole tag of earlier versions
+  uint16_t has_data_length;  // a sync-safe length of the plain body comes next
+};
+constexpr FormatFlags format_flags_v23 = {0x0020, 0x0080, 0x0040, 0, 0};
+constexpr FormatFlags format_flags_v24 = {0x0040, 0x0008, 0x0004, 0x0002, 0x0001};
+constexpr std::array format_flags = {FormatFlags{}, format_flags_v23, format_flags_v24};
+constexpr size_t group_size = 1;
+
+// A zero byte that follows 0xFF was put there so that no false MPEG sync appears in the tag (ID3v2.4.0
+// structure, section 6.1). Returns the length without them.
+size_t remove_unsynchronisation(std::span<uint8_t> bytes) {
+  size_t kept = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0 && i > 0 && bytes[i - 1] == 0xFF) continue;
+    bytes[kept++] = bytes[i];
+  }
+  return kept;
+}
+
 constexpr std::array frame_header_readers = {id3_hdr22, id3_hdr23, id3_hdr24};
 constexpr size_t longest_frame_header = 10;
 
 // Puts the contents of frames into a tag block.
 class FrameStore {
  public:
-  FrameStore(TagBlock& tags, const Rules& rules, int version)
-      : tags_(tags), rules_(rules), version_(version) {}
+  // `unsynchronised_frames`: version 2.4 unsynchronised every frame.
+  FrameStore(TagBlock& tags, const Rules& rules, int version, bool unsynchronised_frames)
+      : tags_(tags),
+        rules_(rules),
+        version_(version),
+        flags_(format_flags[version - first_version]),
+        unsynchronised_frames_(unsynchronised_frames) {}
 
   // Null for a frame that need not be read.
   const FrameKind* wanted(std::string_view id) const {
@@ -133,11 +199,31 @@ class FrameStore {
     return nullptr;
   }
 
+  // False for a body that is compressed or encrypted.
+  bool can_read(const FrameHeader& header) const {
+    return (header.flags & (flags_.compressed | flags_.encrypted)) == 0;
+  }
+
+  // Undoes what the format flags did to the body. False when nothing is left of it.
+  bool unpack(const FrameHeader& header, Buffer<uint8_t>& body) const {
+    ByteReader prefix(body);
+    if (header.flags & flags_.grouped) prefix.skip(group_size);
+    std::optional<uint32_t> data_length;
+    if (header.flags & flags_.has_data_length) data_length = size_from(prefix.u32be());
+    if (!prefix.ok()) return false;
+    body.drop_front(body.size() - prefix.remaining());
+    if (unsynchronised_frames_ || header.flags & flags_.unsynchronised)
+      body.shrink_to(remove_unsynchronisation(body.span()));
+    if (data_length) body.shrink_to(*data_length);
+    return !body.empty();
+  }
+
   void store(const FrameKind& kind, Buffer<uint8_t> body) {
     switch (kind.content) {
       case Content::text: return id3_text(tags_.*kind.slot, text_of_frame(body));
       case Content::genre: return store_genre(body);
       case Content::number:
+      case Content::year:
       case Content::track: return id3_enc_number(kind, body);
       case Content::picture: return store_picture(std::move(body));
     }
@@ -152,20 +238,21 @@ class FrameStore {
 
   void id3_enc_number(const FrameKind& kind, Bytes body) {
     NumberReader text(text_of_frame(body));
-    tags_.*kind.number = text.id3_number();
+    tags_.*kind.number = kind.content == Content::year ? text.year() : text.id3_number();
     if (kind.content == Content::track && text.consume('/') &&
         (rules_.later_numbers_win || tags_.total_tracks == 0)) {
       tags_.total_tracks = text.id3_number();
     }
   }
 
-  // "(17)" refers to the list of ID3v1.
+  // "(17)" refers to the list of ID3v1, in any encoding; so does a bare "17" in version 2.4.
   void store_genre(Bytes body) {
-    if (body.size() > 2 && body[1] == '(' && is_digit(body[2])) {
-      set_genre(tags_, NumberReader({ZCMN_TEXT_LATIN1, body.subspan(2)}).id3_number());
-    } else {
-      id3_text(tags_.genre, text_of_frame(body));
-    }
+    const Text text = text_of_frame(body);
+    NumberReader reference(text);
+    if (reference.consume('(') && reference.digit_follows()) return set_genre(tags_, reference.id3_number());
+    NumberReader bare(text);
+    if (version_ >= version_2_4 && bare.only_digits_follow()) return set_genre(tags_, bare.id3_number());
+    id3_text(tags_.genre, text);
   }
 
   // The frame's own memory becomes the picture's, so that a large cover is never held twice.
@@ -185,6 +272,8 @@ class FrameStore {
   TagBlock& tags_;
   Rules rules_;
   int version_;
+  FormatFlags flags_;
+  bool unsynchronised_frames_;
 };
 
 // The walk. A Source has the peek, read and skip of BufferedFile.
@@ -215,10 +304,10 @@ int64_t read_frames(Source& source, int64_t left, int version, FrameStore& frame
     left -= frame_size;
 
     Buffer<uint8_t> body;
-    if (kind && body.allocate(header.body_size)) {
+    if (kind && frames.can_read(header) && body.allocate(header.body_size)) {
       source.skip(static_cast<int64_t>(header.length));
       source.read(body);
-      frames.store(*kind, std::move(body));
+      if (frames.unpack(header, body)) frames.store(*kind, std::move(body));
     } else {
       source.skip(frame_size);
     }
@@ -226,10 +315,30 @@ int64_t read_frames(Source& source, int64_t left, int version, FrameStore& frame
   return left;
 }
 
+// The tag's flags (ID3v2.3.0 and ID3v2.4.0, section 3.1).
+constexpr uint8_t tag_unsynchronised = 0x80;
+constexpr uint8_t has_extended_header = 0x40;
+
+// Reads the `left` bytes of the tag after its header.
+template <typename Source>
+void read_body(Source& source, int64_t left, int version, uint8_t flags, TagBlock& tags, const Rules& rules) {
+  constexpr int first_extended_version = 3;  // in version 2.2 the flag means a compressed tag
+  constexpr int64_t extension_size_field = 4;
+  if (version >= first_extended_version && flags & has_extended_header && left > 0) {
+    // Version 2.3 does not count the size field; version 2.4 does, and makes it sync-safe.
+    const uint32_t size = ByteReader(source.peek(extension_size_field)).u32be();
+    const int64_t extension =
+        std::min(version < version_2_4 ? extension_size_field + size : int64_t{size_from(size)}, left);
+    source.skip(extension);
+    left -= extension;
+  }
+  FrameStore frames(tags, rules, version, version >= version_2_4 && flags & tag_unsynchronised);
+  source.skip(std::max<int64_t>(read_frames(source, left, version, frames), 0));
+}
+
 template <typename Source>
 bool read_tag(Source& source, int64_t source_size, TagBlock& tags, const Rules& rules) {
   constexpr int signature_size = 3;
-  constexpr uint8_t has_extended_header = 0x40;
 
   ByteReader header(source.peek(header_size));
   header.skip(signature_size);
@@ -243,13 +352,18 @@ bool read_tag(Source& source, int64_t source_size, TagBlock& tags, const Rules& 
   int64_t left = std::min<int64_t>(size_from(header.u32be()), source_size - int64_t{header_size});
   source.skip(header_size);
 
-  if (version == 3 && flags & has_extended_header && left > 0) {
-    const int64_t extension = std::min(4 + int64_t{ByteReader(source.peek(4)).u32be()}, left);
-    source.skip(extension);
-    left -= extension;
+  // Before version 2.4 unsynchronisation covers the whole tag, and the sizes in it count the plain bytes, so
+  // the tag is made plain first. The tag lies in the file, which bounds its size. Without memory for it, it
+  // is read as it stands.
+  Buffer<uint8_t> plain;
+  if (version < version_2_4 && flags & tag_unsynchronised && left > 0 && plain.allocate(left)) {
+    source.read(plain);
+    plain.shrink_to(remove_unsynchronisation(plain.span()));
+    MemorySource plain_source(plain);
+    read_body(plain_source, static_cast<int64_t>(plain.size()), version, flags, tags, rules);
+    return true;
   }
-  FrameStore frames(tags, rules, version);
-  source.skip(std::max<int64_t>(read_frames(source, left, version, frames), 0));
+  read_body(source, left, version, flags, tags, rules);
   return true;
 }
 

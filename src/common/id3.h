@@ -1,7 +1,9 @@
 // ID3 tags, versions 1, 1.1 and 2.2 to 2.4, as they stand in MP3 files and in the ID32 box of MP4 files.
 //
-// A text goes only into an empty slot. Unsynchronisation, the extended header of version 2.4 and the flags of
-// a frame are not interpreted. A damaged tag yields what stands before the damage.
+// A text goes only into an empty slot, and of several values only the first. Unsynchronisation, extended
+// headers and the group bytes and data lengths of frames are undone; compressed and encrypted frames are
+// passed over. A year is the first four digits of its frame. A damaged tag yields what stands before the
+// damage.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +24,8 @@ struct Rules {
 // Both parse the ID3v2 tag that starts with the first byte, which is taken to be the I of "ID3". They return
 // false for a major version other than 2, 3 and 4.
 bool parse_v2(Bytes tag, TagBlock& tags, const Rules& rules);
-// Holds one frame in memory at a time. Leaves the file after the tag, or after the version that it refused.
+// Holds one frame in memory at a time, or the whole tag when it is unsynchronised before version 2.4. Leaves
+// the file after the tag, or after the version that it refused.
 bool parse_v2(BufferedFile& file, TagBlock& tags);
 
 inline constexpr size_t v1_size = 128;

@@ -107,6 +107,12 @@ class Buffer {
     std::memmove(data_, data_ + count, size_ * sizeof(T));
   }
 
+  // Forgets the elements from `count` on. The block keeps its size.
+  void shrink_to(size_t count) {
+    static_assert(std::is_trivial_v<T>);
+    size_ = std::min(size_, count);
+  }
+
   void reset() {
     std::destroy_n(data_, std::exchange(size_, 0));
     Heap::release(std::exchange(data_, nullptr));

@@ -3,6 +3,7 @@
 #include "vemo/file_access.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,13 +35,23 @@ int32_t uninterrupted(Call call) {
   }
 }
 
+// Only a regular file has a size, positions and an end. The open itself must not wait: without O_NONBLOCK,
+// opening a named pipe blocks until a writer appears, perhaps forever. Reads then block as usual.
+bool is_regular_file(int descriptor) {
+  struct stat status = {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const int flags = fcntl(descriptor, F_GETFL);
+  return flags != -1 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 void* vemo_mfal_open(const zcmn_mfal* table, int32_t mode) {
   Owned<Descriptor> descriptor = make_owned<Descriptor>();
   if (!descriptor) return nullptr;
   const int access = (mode & ZCMN_MFAL_CREATE) ? O_RDWR | O_CREAT | O_TRUNC : O_RDONLY;
   descriptor->number =
-      uninterrupted([&] { return ::open(table->path, access | O_LARGEFILE | O_CLOEXEC, 0644); });
-  return descriptor->number == -1 ? nullptr : descriptor.release();
+      uninterrupted([&] { return ::open(table->path, access | O_LARGEFILE | O_CLOEXEC | O_NONBLOCK, 0644); });
+  if (descriptor->number == -1 || !is_regular_file(descriptor->number)) return nullptr;
+  return descriptor.release();
 }
 
 void vemo_mfal_close(void* handle) { const Owned<Descriptor> descriptor(static_cast<Descriptor*>(handle)); }
@@ -86,7 +97,9 @@ using namespace vemo;
 using namespace vemo::engine;
 
 int zcmn_mfal_init(zcmn_mfal* table, const char* path) {
+  if (!table) return failed;
   *table = {};
+  if (!path) return failed;
   const size_t length = strnlen(path, ZCMN_MFAL_PATH_SIZE);
   Buffer<char> copy;
   if (length == ZCMN_MFAL_PATH_SIZE || !copy.allocate(ZCMN_MFAL_PATH_SIZE)) return failed;

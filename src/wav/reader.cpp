@@ -44,11 +44,15 @@ class Reader {
     return got < std::ssize(buffer) ? ZWAVD_END : ZWAVD_OK;
   }
 
-  void seek(int64_t target) {
-    const int64_t offset =
-        std::clamp<int64_t>(rescale(target / ticks_per_second, info_.byte_rate, 1), 0, data_bytes_);
+  // False when the whole second of `target` lies beyond the samples: the reader then stands at their end.
+  bool seek(int64_t target) {
+    const int64_t wanted = std::max<int64_t>(rescale(target / ticks_per_second, info_.byte_rate, 1), 0);
+    const int64_t offset = std::min(wanted, data_bytes_);
     if (file_.is_open() && file_.seek(data_start_ + offset)) offset_ = offset;
+    return wanted <= data_bytes_;
   }
+
+  int64_t time() const { return info_.byte_rate > 0 ? offset_ / info_.byte_rate * ticks_per_second : 0; }
 
  private:
   // A header that is cut short is no error: `info` holds what there was.
@@ -113,8 +117,6 @@ class Reader {
     return ZWAVD_END;
   }
 
-  int64_t time() const { return info_.byte_rate > 0 ? offset_ / info_.byte_rate * ticks_per_second : 0; }
-
   File file_;
   zwavd_info info_{};
   int64_t data_start_ = 0;
@@ -133,7 +135,10 @@ struct zwavd_ctx : Handle<wav::magic> {
 
 zwavd_ctx* zwavd_create(const zcmn_mfal* table, zwavd_info* info, int32_t* error) {
   Owned<zwavd_ctx> handle = make_owned<zwavd_ctx>();
-  store(error, handle ? handle->reader.open(*table, *info) : ZWAVD_NO_MEMORY);
+  zwavd_info ignored = {};
+  int result = handle ? ZWAVD_FILE_ERROR : ZWAVD_NO_MEMORY;
+  if (handle && table) result = handle->reader.open(*table, info ? *info : ignored);
+  store(error, result);
   return handle.release();
 }
 
@@ -141,19 +146,23 @@ void zwavd_delete(zwavd_ctx* handle) { delete_handle(handle); }
 
 int zwavd_get_info(zwavd_ctx* handle, zwavd_info* info) {
   if (!is_valid(handle)) return ZWAVD_END;
-  *info = handle->reader.info();
+  store(info, handle->reader.info());
   return ZWAVD_OK;
 }
 
 int zwavd_get_frm(zwavd_ctx* handle, uint8_t* buffer, int32_t size, uint32_t* length, int64_t* start,
                   int64_t* end) {
-  if (!is_valid(handle)) return ZWAVD_END;
+  if (!is_valid(handle) || (!buffer && size > 0)) return ZWAVD_END;
   return handle->reader.read({buffer, static_cast<size_t>(std::max(size, 0))}, length, start, end);
 }
 
 int zwavd_seek(zwavd_ctx* handle, const int64_t* target, int64_t* reached) {
-  if (!is_valid(handle)) return ZWAVD_END;
-  handle->reader.seek(*target);
+  if (!is_valid(handle) || !target) return ZWAVD_END;
+  wav::Reader& reader = handle->reader;
+  if (!reader.seek(*target)) {
+    store(reached, reader.time());
+    return ZWAVD_END;
+  }
   store(reached, *target);
   return ZWAVD_OK;
 }

@@ -11,8 +11,9 @@ namespace {
 
 using namespace std::literals;
 
-ByteBuilder frame(std::string_view id, std::string_view body) {
-  return ByteBuilder().text(id).u32be(body.size()).u16be(0).text(body);
+// Sizes below 128 are the same in every version.
+ByteBuilder frame(std::string_view id, std::string_view body, uint16_t flags = 0) {
+  return ByteBuilder().text(id).u32be(body.size()).u16be(flags).text(body);
 }
 
 ByteBuilder tag(const ByteBuilder& body, int version = 3, int flags = 0) {
@@ -71,13 +72,50 @@ TEST(Id3, TheFirstTextStaysAndTheRulesDecideOnNumbersAndTheAuthor) {
 }
 
 TEST(Id3, GenreNumbersReferToTheList) {
-  for (const auto& [body, name] : {std::pair{"\3(17)", "Rock"},
-                                   {"\3(147)", "Synthpop"},
-                                   {"\3(148)", ""},
-                                   {"\3(99999999999)", ""},
-                                   {"\3(RX)", "(RX)"},
-                                   {"\3Dub", "Dub"}}) {
-    EXPECT_EQ(text(Parsed(tag(frame("TCON", body))).genre), name);
+  const struct {
+    std::string_view body;
+    int version;
+    std::string_view name;
+  } cases[] = {
+      // clang-format off
+      {"\3(17)", 3, "Rock"},
+      {"\3(147)", 3, "Synthpop"},
+      {"\3(148)", 3, ""},
+      {"\3(99999999999)", 3, ""},
+      {"\3(RX)", 3, "(RX)"},
+      {"\3Dub", 3, "Dub"},
+      {"\1\xFF\xFE(\0" "1\0" "7\0)\0"sv, 3, "Rock"},
+      {"\1\xFE\xFF\0(\0" "3\0)\0D\0u\0b"sv, 3, "Dance"},
+      {"\3" "35", 4, "House"},
+      {"\3" "35", 3, "35"},
+      {"\3" "35 Rock", 4, "35 Rock"},
+      // clang-format on
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text(Parsed(tag(frame("TCON", c.body), c.version)).genre), c.name) << c.body;
+}
+
+TEST(Id3, ATextGivesItsFirstValueAndAYearItsFirstFourDigits) {
+  const struct {
+    std::string_view id, body, title;
+    int year;
+  } cases[] = {
+      // clang-format off
+      {"TIT2", "\3Explo\0ions\0in the Sky\0"sv, "Explo", 0},
+      {"TIT2", "\0Home\0"sv, "Home", 0},
+      {"TIT2", "\1\xFF\xFE" "E\0x\0\0\0y\0"sv, "E\0x\0"sv, 0},
+      {"TIT2", "\1\xFF\xFE" "\0E\0x\0\0"sv, "\0E\0x"sv, 0},  // no terminator at an odd offset
+      {"TYER", "\0" "2004"sv, "", 2004},
+      {"TYER", "\0" "20045"sv, "", 2004},
+      {"TDRC", "\3" "2004-05-06T10:00\0" "1999"sv, "", 2004},
+      {"TDRC", "\1\xFF\xFE" "1\0" "9\0" "9\0" "1\0" "-\0" "1\0"sv, "", 1991},
+      {"TDRC", "\2\0" "1\0" "9\0" "9\0" "1\0" "2"sv, "", 1991},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    const Parsed tags(tag(frame(c.id, c.body), 4));
+    EXPECT_EQ(text(tags.title), c.title) << c.body;
+    EXPECT_EQ(tags.year, c.year) << c.body;
   }
 }
 
@@ -111,6 +149,32 @@ TEST(Id3, SizesAreReadByVersionAndKeptWithinTheTag) {
       {"empty frame", tag(frame("TIT2", "").append(title)), "end"},
       {"half a byte-order mark", tag(frame("TIT2", "\1\xFF").u8(0xFE)), "\xFF"},
       {"padding", tag(ByteBuilder().fill(10).append(title)), ""},
+      {"2.4 extended header", tag(ByteBuilder().u32be(6).fill(2).append(title), 4, 0x40), "end"},
+      // Version 2.4 frame flags: a group byte, a data length, unsynchronisation, compression.
+      {"2.4 group and data length", tag(frame("TIT2", "\x07\0\0\0\4\3end"sv, 0x0041), 4), "end"},
+      {"2.4 data length below the size", tag(frame("TIT2", "\0\0\0\3\3enough"sv, 0x0001), 4), "en"},
+      {"2.4 short data length", tag(frame("TIT2", "\0\0\3"sv, 0x0001).append(title), 4), "end"},
+      {"2.4 unsynchronised frame", tag(frame("TIT2", "\3e\xFF\0nd"sv, 0x0002), 4), "e\xFFnd"},
+      {"2.4 unsynchronised tag", tag(frame("TIT2", "\3e\xFF\0nd"sv), 4, 0x80), "e\xFFnd"},
+      {"2.4 compressed frame", tag(frame("TIT2", "\3zip", 0x0008).append(title), 4), "end"},
+      {"2.3 group byte", tag(frame("TIT2", "\x07\3end"sv, 0x0020), 3), "end"},
+      {"2.3 encrypted frame", tag(frame("TIT2", "\x80\3zip"sv, 0x0040).append(title), 3), "end"},
+      {"2.3 has no frame unsynchronisation", tag(frame("TIT2", "\3e\xFF\0nd"sv, 0x0002), 3), "e\xFF"},
+      // Before version 2.4 the sizes count the bytes without the zeros that unsynchronisation inserted.
+      {"2.3 unsynchronised tag",
+       tag(ByteBuilder()
+               .text("TXXX")
+               .u32be(3)
+               .u16be(0)
+               .text("\xFF\0\xE0"
+                     "a"sv)
+               .append(title),
+           3, 0x80),
+       "end"},
+      {"2.2 unsynchronised tag",
+       tag(ByteBuilder().text("TXX").be(2, 3).text("\xFF\0\xE0"sv).text("TT2").be(6, 3).text("\3ended"), 2,
+           0x80),
+       "ended"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.what);

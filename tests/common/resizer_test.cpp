@@ -91,19 +91,55 @@ TEST(Resizer, LineModeEqualsWholePictureMode) {
   }
 }
 
+int32_t error_of(const zcmn_irsz_cfg& config) {
+  int32_t error = 1;
+  const Scoped<zcmn_irsz_ctx, zcmn_irsz_delete> resizer(zcmn_irsz_create(&config, &error));
+  EXPECT_EQ(resizer != nullptr, error == 0);
+  return error;
+}
+
 TEST(Resizer, CreateReportsWhatItRefuses) {
-  const auto error_of = [](int32_t format, int32_t mode) {
-    const zcmn_irsz_cfg config = {format, mode, 4, 4, 4, 2, 2, 2, 2, nullptr};
-    int32_t error = 1;
-    const Scoped<zcmn_irsz_ctx, zcmn_irsz_delete> resizer(zcmn_irsz_create(&config, &error));
-    EXPECT_EQ(resizer != nullptr, error == 0);
-    return error;
+  const auto error_with = [](int32_t format, int32_t mode) {
+    return error_of({format, mode, 4, 4, 4, 2, 2, 2, 2, nullptr});
   };
-  EXPECT_EQ(error_of(22, 10), -4);
-  EXPECT_EQ(error_of(20, 12), -2);
+  EXPECT_EQ(error_with(22, 10), -4);
+  EXPECT_EQ(error_with(20, 12), -2);
   std::vector<int32_t> errors;
-  fail_each_allocation([&] { errors.push_back(error_of(20, 11)); });
+  fail_each_allocation([&] { errors.push_back(error_with(20, 11)); });
   EXPECT_EQ(errors, (std::vector<int32_t>{-3, -3, 0}));
+  EXPECT_EQ(zcmn_irsz_create(nullptr, nullptr), nullptr);
+}
+
+// Each would divide by zero, read outside the source or write outside the destination.
+TEST(Resizer, CreateRefusesSizesItCannotSpan) {
+  const auto config = [](auto change) {
+    zcmn_irsz_cfg c = {ZCMN_IRSZ_RGB888, ZCMN_IRSZ_BY_LINES, 2, 2, 2, 1, 1, 1, 1, nullptr};
+    change(c);
+    return c;
+  };
+  const zcmn_irsz_cfg smallest = config([](zcmn_irsz_cfg&) {});
+  EXPECT_EQ(error_of(smallest), 0);
+  EXPECT_EQ(error_of(config([](zcmn_irsz_cfg& c) { c.chunk_lines = 1 << 30; })), 0);
+  const zcmn_irsz_cfg refused[] = {
+      config([](zcmn_irsz_cfg& c) { c.destination_width = 0; }),
+      config([](zcmn_irsz_cfg& c) { c.destination_height = 0; }),
+      config([](zcmn_irsz_cfg& c) { c.destination_height = -1; }),
+      config([](zcmn_irsz_cfg& c) { c.source_width = c.source_height = c.source_stride = 1; }),
+      config([](zcmn_irsz_cfg& c) { c.source_height = 1; }),
+      config([](zcmn_irsz_cfg& c) { c.source_width = -2; }),
+      config([](zcmn_irsz_cfg& c) { c.source_stride = 1; }),
+      config([](zcmn_irsz_cfg& c) { c.destination_width = c.destination_stride + 1; }),
+      config([](zcmn_irsz_cfg& c) { c.chunk_lines = 0; }),
+      config([](zcmn_irsz_cfg& c) { c.chunk_lines = 3; }),
+      config([](zcmn_irsz_cfg& c) { c.chunk_lines = INT32_MIN; }),
+  };
+  for (const zcmn_irsz_cfg& c : refused) EXPECT_EQ(error_of(c), ZCMN_IRSZ_BAD_ARGUMENT) << &c - refused;
+  zcmn_irsz_cfg whole = refused[0];
+  whole.mode = ZCMN_IRSZ_WHOLE;
+  EXPECT_EQ(error_of(whole), ZCMN_IRSZ_BAD_ARGUMENT);
+  whole = refused[8];
+  whole.mode = ZCMN_IRSZ_WHOLE;
+  EXPECT_EQ(error_of(whole), 0);  // whole pictures have no chunks
 }
 
 TEST(Resizer, KernelsMatchTheirTwins) {

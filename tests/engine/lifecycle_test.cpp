@@ -1,4 +1,5 @@
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -65,6 +66,8 @@ TEST(Lifecycle, ModeOneAnalysesOnlyUpTo16Kilohertz) {
 TEST(Lifecycle, RefusalsHaveTheirCodesAndLogLines) {
   const std::string good = silence(1, 2000);
   const auto padded = [&](size_t length) { return std::string(length - good.size(), '/') + good; };
+  const std::string pipe = scratch_path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR), 0);
   const struct {
     std::string path;
     int32_t error;
@@ -75,6 +78,10 @@ TEST(Lifecycle, RefusalsHaveTheirCodesAndLogLines) {
       {"/nonexistent/song.wav", VEMO_CANNOT_OPEN, "vemo_init() fail. err code (-7) \n"},
       {saved("short", ByteVector(15)), VEMO_READ_FAILED, "vemo_init() fail. err code (-6) \n"},
       {saved("zeros", ByteVector(16)), VEMO_UNSUPPORTED, "unknown file type (2199)\n"},
+      // Not regular files. Opening a pipe that nobody writes to must not wait for a writer.
+      {pipe, VEMO_CANNOT_OPEN, "vemo_init() fail. err code (-7) \n"},
+      {"/dev/zero", VEMO_CANNOT_OPEN, "vemo_init() fail. err code (-7) \n"},
+      {scratch_path(""), VEMO_CANNOT_OPEN, "vemo_init() fail. err code (-7) \n"},
   };
   const LeakCheck leak_check;
   for (const auto& c : cases) {
@@ -86,6 +93,9 @@ TEST(Lifecycle, RefusalsHaveTheirCodesAndLogLines) {
   const vemo_open_param no_path = {};
   EXPECT_EQ(vemo_init(&no_path, &error), nullptr);
   EXPECT_EQ(error, VEMO_BAD_HANDLE);
+  zcmn_mfal table;
+  EXPECT_EQ(zcmn_mfal_init(&table, nullptr), -1);
+  EXPECT_EQ(zcmn_mfal_init(nullptr, good.c_str()), -1);
 }
 
 TEST(Lifecycle, TheMeasuredPowersTakeTheSameBlocksWhateverTheLength) {

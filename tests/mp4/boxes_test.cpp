@@ -141,6 +141,7 @@ TEST(TrackHeaders, BothVersionsGiveTheSameTrack) {
               std::tuple(0U, 30U, 60U, 60'000'000));
     // A track without a duration of its own takes the movie's.
     EXPECT_EQ(Movie(file_of(is_long, 0)).video().frame_rate, 10U);
+    EXPECT_EQ(Movie(file_of(is_long, 3960)).video().frame_rate, 22U);  // not 90 frames over 3 s
   }
 }
 

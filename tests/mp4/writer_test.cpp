@@ -1,6 +1,7 @@
 #include "vemo/mp4_writer.h"
 
 #include <map>
+#include <sstream>
 
 #include "common/units.h"
 #include "mp4/mp4_support.h"
@@ -102,7 +103,8 @@ TEST(Writer, TablesHoldRunsOfTimesAndChunks) {
   EXPECT_EQ(find_box(written(audio_params(), {0, 100, 250}), "stts"),
             full_box("stts", words({2, 1, 4410, 2, 6615})));
   EXPECT_EQ(find_box(written(audio_params(), {500}), "stts"), full_box("stts", words({1, 1, 0})));
-  EXPECT_EQ(Movie(written(audio_params(), {500, 600, 800})).info.duration, 3'000'000);
+  EXPECT_EQ(Movie(written(audio_params(), {500, 600, 800})).info.duration,
+            5'000'000);  // the last lasts 200 ms
 
   const ByteVector file = written(audio_params(), std::vector<uint64_t>(35));
   EXPECT_EQ(find_box(file, "stsc"), full_box("stsc", words({2, 1, 16, 1, 3, 3, 1})));
@@ -110,6 +112,61 @@ TEST(Writer, TablesHoldRunsOfTimesAndChunks) {
   EXPECT_EQ(find_box(file, "mdat").size(), 35008U);
   EXPECT_TRUE(find_box(file, "stss").empty());
   EXPECT_EQ(find_box(file, "udta"), box("udta", box("ZDLN", text("SEQ_PLAY"))));
+}
+
+// AAC frames of 1,024 samples at 44.1 kHz, whose times had to be rounded to 100 ns, beside 25 video frames
+// a second: each frame keeps its own duration, and every duration counts the last frame in full.
+TEST(Writer, DurationsAddUpToTheTimesGiven) {
+  constexpr uint64_t frames = 1294, frame_samples = 1024, rate = 44100, pictures = 100;
+  for (const uint64_t rounding : {rate / 2, uint64_t{0}}) {  // to the nearest 100 ns, or down
+    SCOPED_TRACE(rounding);
+    MemoryFile file;
+    Writer writer = create(file.table());
+    const zmp4fms_params audio = audio_params();
+    zmp4fms_params video = video_params(ZCMN_MT_H263, 3);
+    video.media.video.frame_rate = 25;
+    zmp4fms_ctx* tracks[] = {zmp4fms_open(writer.get(), &audio), zmp4fms_open(writer.get(), &video)};
+    for (uint64_t i = 0; i < frames; ++i) {
+      const uint64_t time = (i * frame_samples * ticks_per_second + rounding) / rate;
+      ASSERT_EQ(put(tracks[0], {1}, time), ZMP4FM_OK);
+    }
+    for (uint64_t i = 0; i < pictures; ++i) ASSERT_EQ(put(tracks[1], {1}, i * 40 * millisecond), ZMP4FM_OK);
+    writer.reset();
+
+    EXPECT_EQ(find_box(file.bytes, "stts"), full_box("stts", words({1, pictures, 1000})));
+    const ByteVector movie = find_box(file.bytes, "mvhd");
+    EXPECT_EQ(load_be<uint32_t>(&movie[24]), frames * frame_samples * 1000 / rate);  // in milliseconds
+    const std::string path = saved("durations.mp4", file.bytes);
+    EXPECT_EQ(
+        output_of("ffprobe -v error -show_entries stream=duration_ts,nb_frames,duration -of csv=p=0 " + path),
+        "1325056,30.046621,1294\n100000,4.000000,100\n");
+    const auto summed = [&](int stream) {
+      std::istringstream lines(output_of("ffprobe -v error -select_streams " + std::to_string(stream) +
+                                         " -show_packets -show_entries packet=duration -of csv=p=0 " + path));
+      std::map<uint64_t, uint64_t> counts;  // by duration
+      for (uint64_t duration = 0; lines >> duration;) ++counts[duration];
+      return counts;
+    };
+    EXPECT_EQ(summed(0), (std::map<uint64_t, uint64_t>{{frame_samples, frames}}));
+    EXPECT_EQ(summed(1), (std::map<uint64_t, uint64_t>{{1000, pictures}}));
+    EXPECT_EQ(Movie(file.bytes).video(1).frame_rate, 25U);
+  }
+}
+
+// A sample cannot last 2^32 units of its timescale or more.
+TEST(Writer, RefusesAGapThatTheTimeTableCannotHold) {
+  zmp4fms_params params = audio_params();
+  params.media.audio.sample_rate = 2'000'000;
+  constexpr uint64_t unit = 5;  // of 100 ns
+  MemoryFile file;
+  Writer writer = create(file.table());
+  zmp4fms_ctx* track = zmp4fms_open(writer.get(), &params);
+  ASSERT_EQ(put(track, {1}, 0), ZMP4FM_OK);
+  EXPECT_EQ(put(track, {2}, (uint64_t{1} << 32) * unit), ZMP4FM_FAILED);
+  EXPECT_EQ(put(track, {3}, uint64_t{UINT32_MAX} * unit), ZMP4FM_OK);
+  writer.reset();
+  EXPECT_EQ(find_box(file.bytes, "stts"), full_box("stts", words({1, 2, UINT32_MAX})));
+  EXPECT_EQ(find_box(file.bytes, "mdat"), box("mdat", bytes({1, 3})));
 }
 
 TEST(Writer, EachFormatGetsItsSampleEntry) {
@@ -163,10 +220,10 @@ TEST(Writer, ALongTrackKeepsItsDuration) {
   for (size_t i = 0; i < times.size(); ++i) times[i] = i * 100'000;  // every 100 s, in milliseconds
   const ByteVector file = written(params, times, 1);
   EXPECT_EQ(find_box(file, "mdhd")[8], 1);
-  EXPECT_EQ(Movie(file).info.duration, 2200 * ticks_per_second);
+  EXPECT_EQ(Movie(file).info.duration, 2300 * ticks_per_second);
   EXPECT_EQ(
       output_of("ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 " + saved("long.m4a", file)),
-      "4400000000\n");
+      "4600000000\n");
   EXPECT_EQ(find_box(written(audio_params(), {0, 1000}), "mdhd")[8], 0);
 }
 
@@ -318,7 +375,7 @@ TEST(Writer, AFileAbove4GiBGetsWideSizesAndOffsets) {
   EXPECT_EQ(std::pair(info.layout[1].start, info.layout[1].size),
             std::pair(uint64_t{20}, 16 + count * sample_size + 1));
   Stream stream(zmp4fds_open(demuxer.get(), 0, nullptr));
-  stream.seek(info.duration - 1);
+  stream.seek((count - 1) * 100 * millisecond);
   EXPECT_EQ(stream.read(sample_size).bytes, sample);
 }
 

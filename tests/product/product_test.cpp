@@ -93,7 +93,7 @@ TEST(Product, HighlightExplainsEachRefusalAndGoesOn) {
   std::generate(noise.begin(), noise.end(), std::mt19937(1));
   const std::pair<std::string, const char*> refusals[] = {
       {"/nonexistent.mp3", "it cannot be opened"},
-      {source_path("src"), "it is empty, too short or not a readable file"},
+      {source_path("src"), "it cannot be opened"},  // only regular files are opened
       {saved("empty.mp3", {}), "it is empty"},
       {saved("noise.mp3", noise), "it is not in a supported audio format"},
   };

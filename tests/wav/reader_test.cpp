@@ -56,6 +56,41 @@ TEST(WavReader, DeliversExactlyTheDataChunk) {
   }
 }
 
+// 3.7 s of samples.
+TEST(WavReader, ASeekBeyondTheLastSampleEndsThere) {
+  const ByteVector bytes = header().text("data").u32le(370).fill(370, 1);
+  const Opened wav(bytes);
+  const struct {
+    int64_t target, reached;
+    int result;
+  } cases[] = {
+      {39 * ticks_per_second / 10, 39 * ticks_per_second / 10, ZWAVD_OK},
+      {4 * ticks_per_second, 3 * ticks_per_second, ZWAVD_END},
+      {INT64_MAX, 3 * ticks_per_second, ZWAVD_END},
+  };
+  for (const auto& c : cases) {
+    int64_t reached = 0;
+    EXPECT_EQ(zwavd_seek(wav.reader.get(), &c.target, &reached), c.result) << c.target;
+    EXPECT_EQ(reached, c.reached) << c.target;
+  }
+  uint8_t buffer[100];
+  uint32_t length = 1;
+  EXPECT_EQ(zwavd_get_frm(wav.reader.get(), buffer, sizeof buffer, &length, nullptr, nullptr), ZWAVD_END);
+  EXPECT_EQ(length, 0U);
+}
+
+TEST(WavReader, RefusesMissingArguments) {
+  const MemoryFile file(header().text("data").u32le(100).fill(100));
+  int32_t error = 1;
+  const Scoped<zwavd_ctx, zwavd_delete> reader(zwavd_create(file.table(), nullptr, &error));
+  EXPECT_EQ(error, ZWAVD_OK);
+  EXPECT_EQ(zwavd_get_info(reader.get(), nullptr), ZWAVD_OK);
+  EXPECT_EQ(zwavd_seek(reader.get(), nullptr, nullptr), ZWAVD_END);
+  EXPECT_EQ(zwavd_get_frm(reader.get(), nullptr, 10, nullptr, nullptr, nullptr), ZWAVD_END);
+  const Scoped<zwavd_ctx, zwavd_delete> no_table(zwavd_create(nullptr, nullptr, &error));
+  EXPECT_EQ(error, ZWAVD_FILE_ERROR);
+}
+
 TEST(WavReader, ReportsWhatTheHeaderLacks) {
   const struct {
     const char* what;

@@ -1,6 +1,7 @@
 #include "vemo/resizer.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "common/handle.h"
 #include "common/resizer/interpolation.h"
@@ -40,6 +41,20 @@ const Driver* driver_for(int32_t format) {
     case ZCMN_IRSZ_RGBA8888: return &zcmn_irsz8b8b8b8b;
     default: return nullptr;
   }
+}
+
+// Bilinear interpolation needs two source pixels in each direction, and a destination pixel at least. The
+// stepping of line mode needs chunks of a power of two lines.
+bool is_usable(const zcmn_irsz_cfg& config) {
+  constexpr int32_t least_source_size = 2;
+  const bool sizes = config.source_width >= least_source_size && config.source_height >= least_source_size &&
+                     config.destination_width > 0 && config.destination_height > 0;
+  const bool strides =
+      config.source_stride >= config.source_width && config.destination_stride >= config.destination_width;
+  const bool chunk =
+      config.mode != ZCMN_IRSZ_BY_LINES ||
+      (config.chunk_lines > 0 && std::has_single_bit(static_cast<uint32_t>(config.chunk_lines)));
+  return sizes && strides && chunk;
 }
 
 }  // namespace
@@ -84,10 +99,12 @@ struct zcmn_irsz_ctx {
 zcmn_irsz_ctx* zcmn_irsz_create(const zcmn_irsz_cfg* config, int32_t* error) {
   Owned<zcmn_irsz_ctx> handle;
   const auto create = [&]() -> int {
+    if (!config) return ZCMN_IRSZ_BAD_ARGUMENT;
     const bool by_lines = config->mode == ZCMN_IRSZ_BY_LINES;
     if (!by_lines && config->mode != ZCMN_IRSZ_WHOLE) return ZCMN_IRSZ_BAD_MODE;
     const Driver* driver = driver_for(config->format);
     if (!driver) return ZCMN_IRSZ_BAD_FORMAT;
+    if (!is_usable(*config)) return ZCMN_IRSZ_BAD_ARGUMENT;
     handle = make_owned<zcmn_irsz_ctx>(*config, *driver);
     if (!handle) return ZCMN_IRSZ_NO_MEMORY;
     const int64_t line_bytes = int64_t{config->source_width} * driver->source_bytes;

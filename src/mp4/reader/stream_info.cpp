@@ -83,6 +83,13 @@ zmp4fds_label label_of(const zmp4fd_track& track) {
   return label;
 }
 
+// Whole frames a second, from the duration to its tick rather than whole seconds: 100 frames in 3.96 s are 25
+// a second, not 33.
+uint32_t frame_rate(uint32_t samples, int64_t duration) {
+  if (duration <= 0) return 0;
+  return static_cast<uint32_t>(std::min<int64_t>(rescale(samples, ticks_per_second, duration), UINT32_MAX));
+}
+
 }  // namespace
 
 zmp4fds_aud_info zmp4fd_build_aud_info(const zmp4fd_track& track) {
@@ -110,7 +117,6 @@ zmp4fds_vid_info build_video_info(const zmp4fd_track& track) {
   constexpr uint32_t buffer_margin = 32768;
   const SampleEntry& entry = track.description.first_entry;
   const uint32_t samples = track.tables.stsz.count;
-  const int64_t seconds = track.duration / ticks_per_second;
   return {.track = track.index,
           .format = track.description.format,
           .buffer_size = buffer_size(track, buffer_margin),
@@ -120,7 +126,7 @@ zmp4fds_vid_info build_video_info(const zmp4fd_track& track) {
           .depth = entry.depth,
           .has_sync_table = !track.sync_samples.empty(),
           .bytes_per_second = bytes_per_second(track),
-          .frame_rate = seconds > 0 ? static_cast<uint32_t>(samples / seconds) : 0,
+          .frame_rate = frame_rate(samples, track.duration),
           .media_type = zcmn_fcc2mt(track.description.format),
           .rotation = track.rotation};
 }

@@ -100,9 +100,8 @@ struct HandlerReference {
 constexpr FieldRow handler_layout[] = {VEMO_FIELDS(HandlerReference, pre_defined, reserved),
                                        VEMO_FIELDS(HandlerReference, name_length, name)};
 
-uint32_t milliseconds_of(const TrackWriter& track) {
-  return zmp4fm_time_to_millisec(static_cast<int64_t>(track.duration()));
-}
+// The movie and track headers have 32 bits for it.
+uint32_t milliseconds_of(const TrackWriter& track) { return static_cast<uint32_t>(track.milliseconds()); }
 
 MovieHeader movie_header(const Scope& scope) {
   MovieHeader header;
@@ -130,9 +129,7 @@ TrackHeader track_header(const Scope& scope) {
   return header;
 }
 
-uint64_t media_duration(const Scope& scope) {
-  return zmp4fm_time_scale(scope.track().duration(), scope.track().params().timescale());
-}
+uint64_t media_duration(const Scope& scope) { return scope.track().media_duration(); }
 
 bool has_long_media_duration(const Scope& scope) { return media_duration(scope) > UINT32_MAX; }
 bool has_short_media_duration(const Scope& scope) { return !has_long_media_duration(scope); }

@@ -32,6 +32,14 @@ void replace_start_codes(std::span<uint8_t> sample) {
   }
 }
 
+// A time of 100 ns ticks in units of `timescale` a second, to the nearest unit. A time that was itself
+// rounded to 100 ns still lands on the unit it stood for, for any timescale below 10 MHz.
+uint64_t in_timescale(uint64_t time, uint32_t timescale) {
+  const int64_t halves = rescale(static_cast<int64_t>(std::min<uint64_t>(time, INT64_MAX)),
+                                 int64_t{2} * timescale, ticks_per_second);
+  return static_cast<uint64_t>(halves / 2 + (halves & 1));
+}
+
 }  // namespace
 
 void RateMeter::add(uint32_t size, uint64_t elapsed) {
@@ -43,9 +51,9 @@ void RateMeter::add(uint32_t size, uint64_t elapsed) {
   window_end_ = elapsed + ticks_per_second;
 }
 
-Bitrates RateMeter::bitrates(uint64_t duration) const {
+Bitrates RateMeter::bitrates(uint64_t whole_seconds) const {
   return {.maximum = to_bits(largest_window_, 1),
-          .average = to_bits(total_bytes_, duration / ticks_per_second),
+          .average = to_bits(total_bytes_, whole_seconds),
           .largest_sample = largest_sample_};
 }
 
@@ -54,8 +62,23 @@ bool TrackWriter::open(File& file, const zmp4fms_params& valid_params) {
   return chunk_.allocate(valid_params.chunk_size) && zmp4fm_stsd_info_cpy(params_, valid_params);
 }
 
+uint64_t TrackWriter::milliseconds() const {
+  constexpr int64_t milliseconds_per_second = 1000;
+  const auto duration = static_cast<int64_t>(std::min<uint64_t>(media_duration(), INT64_MAX));
+  return static_cast<uint64_t>(rescale(duration, milliseconds_per_second, params_.timescale()));
+}
+
+std::optional<uint64_t> TrackWriter::position_of(uint64_t time) const {
+  if (empty()) return 0;
+  if (time < first_time_ + elapsed_) return std::nullopt;  // it would give a sample a negative duration
+  const uint64_t position = in_timescale(time - first_time_, params_.timescale());
+  if (position - position_ > UINT32_MAX) return std::nullopt;
+  return position;
+}
+
 int TrackWriter::put(Bytes sample, uint64_t time, bool is_key) {
-  if (!empty() && time < previous_time_) return ZMP4FM_FAILED;  // it would give a sample a negative duration
+  const std::optional<uint64_t> position = position_of(time);
+  if (!position) return ZMP4FM_FAILED;
   if (sample.size() > chunk_.size()) return ZMP4FM_TOO_LARGE;
   if (sample.size() > chunk_.size() - chunk_bytes_ && !flush_chunk()) return ZMP4FM_IO_ERROR;
   const bool is_sync_sample = is_key && params_.is_video();
@@ -66,8 +89,8 @@ int TrackWriter::put(Bytes sample, uint64_t time, bool is_key) {
 
   const auto size = static_cast<uint32_t>(sample.size());
   add_to_chunk(sample);
-  add_time(time);
-  meter_.add(size, duration_);
+  add_time(time, *position);
+  meter_.add(size, elapsed_);
   add_entry(tables_.sample_sizes, size);
   if (is_sync_sample) add_entry(tables_.sync_samples, tables_.sample_sizes.count);
   return ZMP4FM_OK;
@@ -76,7 +99,8 @@ int TrackWriter::put(Bytes sample, uint64_t time, bool is_key) {
 // The last sample lasts as long as the one before it.
 bool TrackWriter::finish() {
   return add_entry(tables_.time_runs, run_count_ + 1, run_delta_) && flush_chunk() &&
-         zmp4fm_stsd_append(tables_.descriptions, params_, meter_.bitrates(duration_));
+         zmp4fm_stsd_append(tables_.descriptions, params_,
+                            meter_.bitrates(media_duration() / params_.timescale()));
 }
 
 void TrackWriter::add_to_chunk(Bytes sample) {
@@ -88,15 +112,17 @@ void TrackWriter::add_to_chunk(Bytes sample) {
 }
 
 // A sample's time tells how long the one before it lasted.
-void TrackWriter::add_time(uint64_t time) {
-  const uint64_t step = time - std::exchange(previous_time_, time);
-  if (empty()) return;
-  const auto delta = static_cast<uint32_t>(zmp4fm_time_scale(step, params_.timescale()));
+void TrackWriter::add_time(uint64_t time, uint64_t position) {
+  if (empty()) {
+    first_time_ = time;
+    return;
+  }
+  elapsed_ = time - first_time_;
+  const auto delta = static_cast<uint32_t>(position - std::exchange(position_, position));
   if (run_count_ > 0 && delta != run_delta_)
     add_entry(tables_.time_runs, std::exchange(run_count_, 0), run_delta_);
   run_delta_ = delta;
   ++run_count_;
-  duration_ += step;
 }
 
 bool TrackWriter::flush_chunk() {

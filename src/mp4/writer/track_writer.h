@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "common/file.h"
 #include "common/memory.h"
@@ -26,7 +27,7 @@ class RateMeter {
  public:
   // `elapsed` is the sample's time, counted from the first.
   void add(uint32_t size, uint64_t elapsed);
-  Bitrates bitrates(uint64_t duration) const;
+  Bitrates bitrates(uint64_t whole_seconds) const;
   uint64_t total_bytes() const { return total_bytes_; }
 
  private:
@@ -48,15 +49,19 @@ class TrackWriter {
   const StreamParams& params() const { return params_; }
   const TrackTables& tables() const { return tables_; }
   bool empty() const { return tables_.sample_sizes.count == 0; }
-  // Up to the start of the last sample, in ticks.
-  uint64_t duration() const { return duration_; }
+  // In the track's timescale, up to the end of the last sample, which lasts as long as the one before it.
+  uint64_t media_duration() const { return position_ + run_delta_; }
+  // In milliseconds, truncated.
+  uint64_t milliseconds() const;
   // Written or still buffered.
   uint64_t media_size() const { return meter_.total_bytes(); }
 
  private:
   [[nodiscard]] bool flush_chunk();
   void add_to_chunk(Bytes sample);
-  void add_time(uint64_t time);
+  // Null when `time` is before the previous sample's, or too long after it for the time-to-sample table.
+  std::optional<uint64_t> position_of(uint64_t time) const;
+  void add_time(uint64_t time, uint64_t position);
 
   File* file_ = nullptr;
   StreamParams params_;
@@ -68,9 +73,12 @@ class TrackWriter {
   uint32_t chunk_samples_ = 0;
   uint32_t previous_chunk_samples_ = 0;
 
-  uint64_t previous_time_ = 0;
-  uint64_t duration_ = 0;
-  uint32_t run_count_ = 0;  // the open entry of the time-to-sample table
+  // Each sample's position in the timescale comes from its own time, not from the sum of rounded durations,
+  // so that the durations add up to the times given.
+  uint64_t first_time_ = 0;  // in ticks of 100 ns
+  uint64_t elapsed_ = 0;     // from the first sample to the last, in ticks of 100 ns
+  uint64_t position_ = 0;    // of the last sample, from the first
+  uint32_t run_count_ = 0;   // the open entry of the time-to-sample table
   uint32_t run_delta_ = 0;
 };
 
