@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/data_end.h"
 #include "common/fixed_point.h"
 #include "common/id3.h"
 #include "common/units.h"
@@ -77,13 +78,10 @@ int64_t Reader::start_of_zero_tail(int64_t start, int64_t size) {
     return std::ranges::all_of(bytes, [](uint8_t byte) { return byte == 0; });
   };
   if (size - start <= 2 * stretch || !is_zero_at(size - stretch)) return size;
-  // Data lies within a stretch from `data`, and zeros fill the file from `zeros` on.
-  int64_t data = start;
-  int64_t zeros = size - stretch;
-  while (zeros - data > stretch) {
-    const int64_t middle = data + (zeros - data) / 2;
-    (is_zero_at(middle) ? zeros : data) = middle;
-  }
+  const int64_t zeros =
+      find_data_end(start, size - stretch, stretch, [&](int64_t position) { return !is_zero_at(position); });
+  // The last frame ends within the stretch before the zeros.
+  const int64_t data = std::max(start, zeros - stretch);
   file_.setpos(data);
   const Bytes last = file_.peek(static_cast<size_t>(zeros - data));
   const auto found = std::find_if(last.rbegin(), last.rend(), [](uint8_t byte) { return byte != 0; });
