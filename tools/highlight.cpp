@@ -33,7 +33,7 @@ const char* print_highlight(const char* path) {
 
   vemo_info info = {};
   if (vemo_get_info(song.get(), &info) != VEMO_OK) return "the analysis could not be run";
-  if (info.highlight_ms < 0) return "none of its audio could be decoded";
+  if (info.highlight_ms < 0) return "too little of its audio could be decoded to measure it";
   std::printf("%" PRId64 "\t%" PRId64 "\t%s\n", info.highlight_ms, info.duration_ms, path);
   return nullptr;
 }
