@@ -85,7 +85,8 @@ int64_t Reader::start_of_zero_tail(int64_t start, int64_t size) {
   file_.setpos(data);
   const Bytes last = file_.peek(static_cast<size_t>(zeros - data));
   const auto found = std::find_if(last.rbegin(), last.rend(), [](uint8_t byte) { return byte != 0; });
-  return data + (last.rend() - found);
+  zero_tail_ = data + (last.rend() - found);
+  return zero_tail_;
 }
 
 bool Reader::zmp123fd_parse_id3v1() {
@@ -94,6 +95,7 @@ bool Reader::zmp123fd_parse_id3v1() {
 }
 
 std::optional<MpegHeader> Reader::zmp123fd_seek_frm() {
+  if (file_.getpos() >= zero_tail_) return std::nullopt;
   for (int rejected = 0; rejected < max_rejected_positions && !file_.at_end();) {
     if (const MpegHeader header{file_.peek4()}; is_frame(header)) {
       just_moved_ = false;
@@ -121,8 +123,12 @@ bool Reader::is_frame(MpegHeader header) {
   if (const MpegHeader next{file_.peek4(length)}; next.is_well_formed())
     return agree(header, next, stream_bits);
   const Bytes bytes = file_.peek(length + MpegHeader::size);
+  const int64_t frame_end = file_.getpos() + static_cast<int64_t>(length);
+  // The zeros that close the last frame are counted with the tail.
+  const bool ends_the_audio =
+      frame_end == audio_.start + audio_.bytes || (file_.getpos() < zero_tail_ && frame_end > zero_tail_);
   return has_text(bytes, "TAG", length) || has_text(bytes, "APE", length) || has_text(bytes, "ID3", length) ||
-         file_.getpos() + static_cast<int64_t>(length) == audio_.start + audio_.bytes;
+         ends_the_audio;
 }
 
 int Reader::get_frm(std::span<uint8_t> buffer, Frame& frame) {

@@ -43,7 +43,8 @@ class Reader {
   TagBlock tags_;
   AudioExtent audio_;
   MpegHeader first_header_;
-  int64_t time_ = 0;  // of the next frame
+  int64_t time_ = 0;               // of the next frame
+  int64_t zero_tail_ = INT64_MAX;  // where a tail of zeros begins, after the last frame
   bool has_tags_ = false;
   bool time_is_estimated_ = false;  // and so must not enter the index
   bool just_moved_ = false;         // by a seek, perhaps into the middle of a frame

@@ -131,6 +131,7 @@ TEST(Mp3Reader, AudioEndsWhereATailOfZerosBegins) {
     EXPECT_LT(mp3.file.bytes_read, 1 << 20) << tail;
     EXPECT_EQ(mp3.seek(500 * frame_ticks), 500 * frame_ticks) << tail;
     EXPECT_NEAR(next_number(mp3), 500, 1) << tail;
+    EXPECT_EQ(Mp3File(frames(1000).fill(tail)).count_frames(), 1000) << "the last frame ends in zeros";
   }
 }
 
