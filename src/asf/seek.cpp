@@ -34,7 +34,9 @@ int Seek::run(int32_t mode, const int64_t* target) {
 }
 
 int Seek::to_time(int32_t mode, int64_t target) {
-  if (target > file_.properties.duration()) return past_end();
+  // A broadcast file has no duration to be beyond.
+  const int64_t duration = file_.properties.duration();
+  if (duration > 0 && target > duration) return past_end();
   if (target <= 0) return rewind();
   if (!file_.has_index) return zwmfd_seek_crawl(target);
   if (file_.is_lone_audio()) return key_from(estimate_position(target));

@@ -169,12 +169,16 @@ int Stream::zwmfds_find_key_payload(int64_t& time) {
 
 int Stream::zwmfd_crawl_get_ts(int64_t position, int64_t& time) {
   time = 0;
-  if (position >= file_.packets.end) return ZWMF_END;
+  if (position >= data_end_) return ZWMF_END;
   if (position < file_.packets.begin) return ZWMF_OK;
-  uint8_t start[send_time_probe_size];
+  uint8_t probe[send_time_probe_size];
+  // A packet header cut by the end of a file ends its data, as in load_packet.
+  const std::span start =
+      std::span(probe).first(std::min<int64_t>(send_time_probe_size, data_end_ - position));
   if (!read_at(position, start)) return ZWMF_READ_FAILED;
   ByteReader reader(start);
   const std::optional<PacketHeader> header = PacketHeader::parse(reader);
+  if (!header && start.size() < send_time_probe_size) return ZWMF_END;
   if (!header || !header->has_byte_stream_numbers()) return ZWMF_MALFORMED;
   time = header->send_time_ms * ticks_per_millisecond;
   return ZWMF_OK;

@@ -132,7 +132,8 @@ bool StreamExtensions::parse_properties(ByteReader body, Description& file) {
   if (body.remaining() < ObjectHeader::length) return true;
   const ObjectHeader embedded(body.bytes(ObjectHeader::length).data());
   if (!embedded.guid.is(ZWMF_GUID_STRM_PROP)) return true;
-  const ByteReader embedded_body = body.take(embedded.is_sound() ? embedded.body_size() : UINT64_MAX);
+  if (!embedded.is_sound()) return false;
+  const ByteReader embedded_body = body.take(embedded.body_size());
   return embedded_body.ok() && parse_stream_properties(embedded_body, file);
 }
 

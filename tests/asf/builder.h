@@ -119,9 +119,10 @@ struct AsfFile {
   std::vector<ByteBuilder> packets;
   ByteBuilder trailer;
   uint64_t packet_count = packets.size();  // as the header states it
+  uint64_t play_ms = preroll_ms + duration_ms;
 
   ByteBuilder bytes() const {
-    ByteBuilder properties = ByteBuilder().fill(40).u64le((preroll_ms + duration_ms) * 10'000).fill(8);
+    ByteBuilder properties = ByteBuilder().fill(40).u64le(play_ms * 10'000).fill(8);
     properties.u64le(preroll_ms).u32le(2).u32le(packet_size).u32le(packet_size).u32le(0);
     ByteBuilder file = object(
         ZWMF_GUID_HDR, ByteBuilder().fill(6).append(object(ZWMF_GUID_FILE_PROP, properties)).append(objects));

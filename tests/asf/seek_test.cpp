@@ -92,6 +92,20 @@ TEST(Seek, ByCrawling) {
                                                    {ZWMF_SEEK_PREVIOUS_KEY, none, ZWMF_NO_INDEX}});
   const ByteBuilder late = packet({Piece{.data = "frame"}.bytes()}, 900);
   expect_steps({video_stream(), {late, late}}, {{ZWMF_SEEK_TIME, 500, 0}});
+
+  // A download cut after half its packets: the estimate for 8 s lies beyond what the file holds.
+  AsfFile cut = video(simple_index({0, 0, 0, 0}));
+  cut.packet_count = 20;
+  cut.trailer = {};
+  expect_steps(cut, {{ZWMF_SEEK_TIME, 4500, 3000}, {ZWMF_SEEK_TIME, 8000, at_end}});
+}
+
+// The header of a file that is being broadcast, or of one whose preroll takes all its time, gives no
+// duration.
+TEST(Seek, WithoutADurationFindsItsTarget) {
+  AsfFile unknown = video(index());
+  unknown.play_ms = preroll_ms;
+  expect_steps(unknown, {{ZWMF_SEEK_TIME, 3500, 3000}, {ZWMF_SEEK_TIME, 0, 0}});
 }
 
 TEST(Seek, CrawlingGivesUpOnKeyFramesThatAreFarApart) {

@@ -63,7 +63,7 @@ constexpr auto tools_by_type = [] {
   tools[er_aac_scalable] = general_audio | error_resilience | scalable_layers;
   tools[er_bsac] = bit_sliced_coding;
   tools[er_aac_ld] = general_audio | error_resilience | low_delay_filter_bank;
-  tools[er_aac_eld] = general_audio | error_resilience | enhanced_low_delay;
+  tools[er_aac_eld] = error_resilience | enhanced_low_delay;  // with an ELDSpecificConfig of its own
   return tools;
 }();
 

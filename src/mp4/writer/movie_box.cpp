@@ -100,8 +100,10 @@ struct HandlerReference {
 constexpr FieldRow handler_layout[] = {VEMO_FIELDS(HandlerReference, pre_defined, reserved),
                                        VEMO_FIELDS(HandlerReference, name_length, name)};
 
-// The movie and track headers have 32 bits for it.
-uint32_t milliseconds_of(const TrackWriter& track) { return static_cast<uint32_t>(track.milliseconds()); }
+// The movie and track headers have 32 bits for it; a longer track reads as the longest they can say.
+uint32_t milliseconds_of(const TrackWriter& track) {
+  return static_cast<uint32_t>(std::min<uint64_t>(track.milliseconds(), UINT32_MAX));
+}
 
 MovieHeader movie_header(const Scope& scope) {
   MovieHeader header;
