@@ -30,7 +30,7 @@ struct BlockHeader {
   uint32_t length;
 };
 
-// The first four bytes of a frame header, as a big-endian word: the 15-bit sync code, a reserved bit, the
+// The first four bytes of a frame header, as a big-endian word: the 14-bit sync code, a reserved bit, the
 // blocking strategy, four bits each of block size, sample rate and channel assignment, three of sample size
 // and a reserved bit.
 class FrameCodes {

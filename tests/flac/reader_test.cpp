@@ -155,6 +155,15 @@ TEST(Reader, TakesALongStretchWithoutFramesForTheEnd) {
     EXPECT_EQ(reader.rest().size(), 3U);
     EXPECT_LT(reader.file.bytes_read, int64_t{tail} / 8);
   }
+  // However the search for that end probes a stream longer than the stretch, it finds its last frame.
+  constexpr int frame_count = 40;
+  ByteBuilder spread;
+  for (int number = 0; number < frame_count; ++number) spread.append(frame(number)).fill(4000);
+  for (size_t spread_tail = 100'000; spread_tail < 100'000 + 3 * frame_count * 4000; spread_tail += 1999) {
+    Reader reader(StreamInfo{.max_frame_size = 4100}.with_marker().append(spread).fill(spread_tail));
+    ASSERT_EQ(reader.result, ZFLACFD_OK) << spread_tail;
+    EXPECT_EQ(reader.info.duration, frame_count * frame_duration) << spread_tail;
+  }
   // Frames come after a shorter stretch.
   Reader gapped(
       StreamInfo{.max_frame_size = 20}.with_marker().append(frame(0)).fill(20'000).append(frame(1)));

@@ -229,6 +229,18 @@ void expect_exact_seeks(OggFile& file, const std::vector<Packet>& packets, int64
   }
 }
 
+// The engine hands a stream its quit flag; a stream opened later on the same index has no stop of its own.
+TEST(OggReader, AStopCheckEndsWithItsHandle) {
+  OggFile file(encoded_noise(100));
+  const zcmn_stop always = {[](const void*) -> int32_t { return 1; }, nullptr};
+  ASSERT_EQ(zoggds_set_stop(file.stream.get(), &always), ZOGGD_OK);
+  int64_t target = 50 * second;
+  int64_t reached = 0;
+  EXPECT_NE(zoggds_seek(file.stream.get(), &target, &reached, ZOGGD_SEEK_TIME), ZOGGD_OK);
+  file.open(0);
+  EXPECT_NEAR(file.seek(50 * second), 50 * second, second / 2);
+}
+
 TEST(OggReader, SeeksLandWithinAPageWhereverTheBytesLie) {
   const std::string silent_start =
       made("intro.ogg", "sox " + pink_noise(100) + " i.wav trim 40 pad 40; oggenc -Q -q4 -s 2 -o $OUT i.wav");

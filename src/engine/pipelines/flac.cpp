@@ -12,13 +12,13 @@ constexpr int max_frame_bytes = 65535;
 constexpr int max_pcm_bytes = 65535 * 2 * 2;  // the largest block
 
 struct FlacReader final : Reader {
+  // A worker seeks before it reads, and its quit flag stays where it is: the seek hands it on once.
   int seek(int64_t target, int64_t& reached) override {
     watch_quit();
     return zflacfd_seek(file.get(), &target, &reached);
   }
 
   int read(std::span<uint8_t> buffer, FrameInfo& frame) override {
-    watch_quit();
     return zflacfd_get_frm(file.get(), buffer.data(), buffer.size(), &frame.length, &frame.start, &frame.end);
   }
 

@@ -9,13 +9,13 @@ namespace {
 constexpr int max_packet_bytes = 16384;
 
 struct OggReader final : Reader {
+  // A worker seeks before it reads, and its quit flag stays where it is: the seek hands it on once.
   int seek(int64_t target, int64_t& reached) override {
     watch_quit();
     return zoggds_seek(stream.get(), &target, &reached, ZOGGD_SEEK_TIME);
   }
 
   int read(std::span<uint8_t> buffer, FrameInfo& frame) override {
-    watch_quit();
     return zoggds_get_frm(stream.get(), buffer.data(), buffer.size(), &frame.length, &frame.start,
                           &frame.end);
   }

@@ -98,7 +98,8 @@ std::optional<size_t> FrameFinder::measure(const CodedHeader& header) {
   // The last frame may be followed by a tag, which the decoder ignores.
   const int64_t position = file_.getpos();
   const size_t length = std::min(bytes.size(), max_frame_size_);
-  if (position + std::ssize(bytes) == file_size_) return length;
+  // A probe for the end of the data asks only whether a frame lies near, and must not ask for the last one.
+  if (position + std::ssize(bytes) == file_size_ || is_finding_last_) return length;
   const std::optional<FramePlace> last = last_frame();
   return last && last->position == position ? std::optional(length) : std::nullopt;
 }
@@ -113,7 +114,12 @@ std::optional<FramePlace> FrameFinder::last_frame() {
   for (int64_t end = data_end_, gap_start = 0;; end = data_end_) {
     last_frame_ = zflacfd_find_prev_frm(end, gap_start);
     if (last_frame_ || gap_start <= begin_ || is_stopped()) break;
-    data_end_ = find_data_end(begin_, gap_start, longest_gap_, has_frame_near);
+    is_finding_last_ = true;
+    const int64_t end_found = find_data_end(begin_, gap_start, longest_gap_, has_frame_near);
+    is_finding_last_ = false;
+    // A stopped search found nothing, which says nothing of where the data ends.
+    if (is_stopped()) break;
+    data_end_ = end_found;
   }
   file_.setpos(position);
   return last_frame_;

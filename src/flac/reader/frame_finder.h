@@ -57,6 +57,7 @@ class FrameFinder {
   int64_t longest_gap_ = 0;
   int64_t data_end_ = 0;
   std::optional<FramePlace> last_frame_;
+  bool is_finding_last_ = false;  // while last_frame() probes for the end of the data
   zcmn_stop stop_{};
 };
 

@@ -11,7 +11,7 @@ namespace vemo::ogg {
 namespace {
 
 constexpr std::string_view capture_pattern = "OggS";
-constexpr size_t header_size = 27;  // without the lacing values
+constexpr size_t header_size = page_header_size;
 constexpr size_t version_offset = 4;
 constexpr size_t granule_offset = 6;
 constexpr size_t serial_offset = 14;
@@ -100,8 +100,7 @@ bool is_whole_page(BufferedFile& file) {
   constexpr std::array<uint8_t, sizeof(uint32_t)> checksum_field{};  // counts as zeros
   uint32_t crc = add_to_checksum(0, header.first(checksum_offset));
   crc = add_to_checksum(crc, checksum_field);
-  crc = add_to_checksum(crc, header.subspan(checksum_offset + checksum_field.size())
-                                 .first(lacing_end - checksum_offset - checksum_field.size()));
+  crc = add_to_checksum(crc, header.subspan(segment_count_offset, lacing_end - segment_count_offset));
   int64_t body = std::accumulate(header.begin() + header_size, header.begin() + lacing_end, int64_t{0});
 
   file.skip(static_cast<int64_t>(lacing_end));
@@ -212,7 +211,11 @@ int zoggd_ctl_open(zoggd_ctl& pages, const zoggd_pos* position) {
   return result;
 }
 
-void zoggd_ctl_close(zoggd_ctl& pages) { pages.file.reset(); }
+// The stop check belongs to the handle that set it.
+void zoggd_ctl_close(zoggd_ctl& pages) {
+  pages.file.reset();
+  pages.stop = {};
+}
 
 int zoggd_read_page_hdr(zoggd_ctl& pages) {
   ByteReader header(pages.file->peek(header_size + pages.page.lacing.size()));

@@ -13,10 +13,13 @@
 
 namespace vemo::ogg {
 
+inline constexpr size_t page_header_size = 27;  // without the lacing values
+inline constexpr size_t max_segments = 255;
 // A segment of this length does not end its packet.
 inline constexpr uint32_t full_segment = 255;
-// A header with 255 lacing values, and as many full segments.
-inline constexpr int64_t longest_page = 27 + 255 + int64_t{255} * full_segment;
+// A header with all its lacing values, and as many full segments.
+inline constexpr int64_t longest_page =
+    page_header_size + max_segments + int64_t{max_segments} * full_segment;
 // No stream has more bytes than this between two of its pages. Beyond it, the rest of the file is taken as
 // its end: a download that was never finished ends in zeros, perhaps gigabytes of them.
 inline constexpr int64_t longest_gap = 4 * longest_page;
@@ -33,7 +36,7 @@ struct Page {
   bool has_granule = true;  // false where no packet ends
   uint8_t segment_count = 0;
   uint8_t next_segment = 0;
-  std::array<uint8_t, 255> lacing{};
+  std::array<uint8_t, max_segments> lacing{};
 
   bool used_up() const { return next_segment == segment_count; }
   std::optional<int64_t> last_granule() const { return has_granule ? granule : previous_granule; }
