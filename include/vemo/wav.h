@@ -44,5 +44,6 @@ VEMO_API int zwavd_get_frm(zwavd_ctx* handle, uint8_t* buffer, int32_t size, uin
 
 /* Moves to the whole second at or before `target`, and reports `target` as reached. When that second lies
  * beyond the last sample it stands at the end, reports the time of the end, which reads then give with
- * ZWAVD_END and no bytes, and returns ZWAVD_END. `reached` may be null. */
+ * ZWAVD_END and no bytes, and returns ZWAVD_END. When the file cannot be moved in, it returns
+ * ZWAVD_FILE_ERROR and stays where it stood, whose time it reports. `reached` may be null. */
 VEMO_API int zwavd_seek(zwavd_ctx* handle, const int64_t* target, int64_t* reached);

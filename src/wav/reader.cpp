@@ -44,12 +44,14 @@ class Reader {
     return got < std::ssize(buffer) ? ZWAVD_END : ZWAVD_OK;
   }
 
-  // False when the whole second of `target` lies beyond the samples: the reader then stands at their end.
-  bool seek(int64_t target) {
+  // ZWAVD_END when the whole second of `target` lies beyond the samples: the reader then stands at their end.
+  // When the file cannot be moved in, the reader stays where it stood.
+  int seek(int64_t target) {
     const int64_t wanted = std::max<int64_t>(rescale(target / ticks_per_second, info_.byte_rate, 1), 0);
     const int64_t offset = std::min(wanted, data_bytes_);
-    if (file_.is_open() && file_.seek(data_start_ + offset)) offset_ = offset;
-    return wanted <= data_bytes_;
+    if (!file_.is_open() || !file_.seek(data_start_ + offset)) return ZWAVD_FILE_ERROR;
+    offset_ = offset;
+    return wanted <= data_bytes_ ? ZWAVD_OK : ZWAVD_END;
   }
 
   int64_t time() const { return info_.byte_rate > 0 ? offset_ / info_.byte_rate * ticks_per_second : 0; }
@@ -159,10 +161,7 @@ int zwavd_get_frm(zwavd_ctx* handle, uint8_t* buffer, int32_t size, uint32_t* le
 int zwavd_seek(zwavd_ctx* handle, const int64_t* target, int64_t* reached) {
   if (!is_valid(handle) || !target) return ZWAVD_END;
   wav::Reader& reader = handle->reader;
-  if (!reader.seek(*target)) {
-    store(reached, reader.time());
-    return ZWAVD_END;
-  }
-  store(reached, *target);
-  return ZWAVD_OK;
+  const int result = reader.seek(*target);
+  store(reached, result == ZWAVD_OK ? *target : reader.time());
+  return result;
 }

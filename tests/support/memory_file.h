@@ -21,6 +21,7 @@ class MemoryFile {
 
   std::vector<uint8_t> bytes;
   std::atomic<int64_t> reads_until_failure = INT64_MAX;  // every read after these fails
+  std::atomic<int64_t> seeks_until_failure = INT64_MAX;  // every seek after these fails
   std::atomic<int64_t> bytes_read = 0;
   std::atomic<int> open_handles = 0;
 
@@ -74,7 +75,7 @@ class MemoryFile {
   }
 
   static int seek(void* handle, const int64_t* position) {
-    if (*position < 0) return -1;
+    if (at(handle).file.seeks_until_failure-- <= 0 || *position < 0) return -1;
     at(handle).position = *position;
     return 0;
   }

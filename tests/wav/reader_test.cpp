@@ -1,3 +1,5 @@
+#include <array>
+
 #include "common/handle.h"
 #include "common/units.h"
 #include "support/byte_builder.h"
@@ -79,6 +81,55 @@ TEST(WavReader, ASeekBeyondTheLastSampleEndsThere) {
   EXPECT_EQ(length, 0U);
 }
 
+struct Block {
+  int result;
+  uint32_t length;
+  int64_t start, end;
+  std::array<uint8_t, 100> bytes;
+};
+
+Block read_block(zwavd_ctx* reader) {
+  Block block = {};
+  block.result =
+      zwavd_get_frm(reader, block.bytes.data(), block.bytes.size(), &block.length, &block.start, &block.end);
+  return block;
+}
+
+// 3.7 s of samples, each byte its own position.
+TEST(WavReader, AFailedSeekLeavesTheReaderWhereItStood) {
+  ByteBuilder bytes = header().text("data").u32le(370);
+  for (int i = 0; i < 370; ++i) bytes.u8(i);
+  const struct {
+    const char* what;
+    int blocks_before;
+    int64_t target;
+  } cases[] = {
+      {"forward from the start", 0, 15 * ticks_per_second / 10},
+      {"back to the start", 2, 0},
+      {"beyond the end", 1, 10 * ticks_per_second},
+  };
+  for (const auto& c : cases) {
+    Opened failing(bytes);
+    const Opened unmoved(bytes);
+    for (int i = 0; i < c.blocks_before; ++i) {
+      read_block(failing.reader.get());
+      read_block(unmoved.reader.get());
+    }
+    failing.file.seeks_until_failure = 0;
+    int64_t reached = -1;
+    EXPECT_EQ(zwavd_seek(failing.reader.get(), &c.target, &reached), ZWAVD_FILE_ERROR) << c.what;
+    EXPECT_EQ(reached, c.blocks_before * ticks_per_second) << c.what;
+
+    const Block got = read_block(failing.reader.get());
+    const Block expected = read_block(unmoved.reader.get());
+    EXPECT_EQ(got.result, expected.result) << c.what;
+    EXPECT_EQ(got.length, expected.length) << c.what;
+    EXPECT_EQ(got.start, expected.start) << c.what;
+    EXPECT_EQ(got.end, expected.end) << c.what;
+    EXPECT_EQ(got.bytes, expected.bytes) << c.what;
+  }
+}
+
 TEST(WavReader, RefusesMissingArguments) {
   const MemoryFile file(header().text("data").u32le(100).fill(100));
   int32_t error = 1;
@@ -118,6 +169,8 @@ TEST(WavReader, ReportsWhatTheHeaderLacks) {
       zwavd_create(DiskFile("/nonexistent").table(), &info, &error));
   EXPECT_EQ(error, ZWAVD_FILE_ERROR);
   EXPECT_EQ(zwavd_get_frm(missing.get(), nullptr, 0, nullptr, nullptr, nullptr), ZWAVD_FILE_ERROR);
+  const int64_t start = 0;
+  EXPECT_EQ(zwavd_seek(missing.get(), &start, nullptr), ZWAVD_FILE_ERROR);
   EXPECT_EQ(zwavd_get_info(nullptr, &info), ZWAVD_END);
 }
 
