@@ -7,7 +7,9 @@
  *
  * Bytes between pages are passed up to the next page whose checksum is right. More than four of the longest
  * pages' worth of bytes without any page end the file, as the zeros at the end of an unfinished download
- * would. */
+ * would. A page whose end is followed neither by another page nor by the end of the file, as where a splice
+ * cut it short, is taken only if its checksum is right. Where pages of a stream were lost, so is the packet
+ * that ran into them, and the first packet after them starts at the time of the page that ends it. */
 #pragma once
 
 #include "vemo/api.h"

@@ -1,3 +1,4 @@
+#include <numeric>
 #include <random>
 
 #include "ogg_support.h"
@@ -29,13 +30,51 @@ TEST(Vorbis, IsCloseToTheReferenceOnRealFiles) {
   EXPECT_LE(compare_with_oggdec(vector_path("ogg/zero-length-packets.ogg"), 1).peak, 3);
 }
 
-// Zeros or other bytes between pages are passed, and every packet after them is decoded.
+// Zeros or other bytes between pages are passed, and every packet after them is decoded. So is a page that a
+// splice cut short, whose checksum fails.
 TEST(Vorbis, IsCloseToTheReferenceAfterBytesBetweenPages) {
   REQUIRE_VECTORS();
-  for (const char* name : {"wild/ogg-zero-bytes-between-pages.ogg", "ogg/junk-after-first-page.ogg"}) {
+  for (const char* name :
+       {"wild/ogg-zero-bytes-between-pages.ogg", "ogg/junk-after-first-page.ogg", "wild/ogg-cut-page.ogg"}) {
     SCOPED_TRACE(name);
     EXPECT_LE(compare_with_oggdec(vector_path(name)).peak, 3);
   }
+}
+
+// Where a page is cut short and pages from further on follow, the cut page and the packet that ran from the
+// page before it into the lost ones are dropped, and so is the tail of a packet that the next page continues.
+// The file's pages are long enough that packets run across them.
+TEST(Vorbis, IsCloseToTheReferenceAfterAPageCutShort) {
+  constexpr size_t flags_offset = 5;
+  constexpr size_t segment_count_offset = 26;
+  constexpr size_t header_size = 27;
+  const ByteVector whole =
+      read_file(made("long-pages.ogg", "ffmpeg -i " + pink_noise(4) + " -c:a libvorbis -q:a 10 $OUT"));
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + header_size <= whole.size();) {
+    starts.push_back(at);
+    const uint8_t* lacing = &whole[at + header_size];
+    const uint8_t segments = whole[at + segment_count_offset];
+    at += header_size + segments + std::accumulate(lacing, lacing + segments, size_t{0});
+  }
+  ASSERT_GE(starts.size(), 6U);
+  const auto continues_packet = [&](size_t page) { return whole[starts[page] + flags_offset] & continued; };
+  ASSERT_TRUE(continues_packet(3) && continues_packet(5));
+  const size_t cut = starts[3] + (starts[4] - starts[3]) / 3;
+  ByteVector spliced(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
+  spliced.insert(spliced.end(), whole.begin() + static_cast<ptrdiff_t>(starts[5]), whole.end());
+  EXPECT_LE(compare_with_oggdec(saved("cut-page.ogg", spliced)).peak, 3);
+
+  // The first packet after the lost pages ends on the page after them, and starts at its time, not at the
+  // time of the lost packet.
+  constexpr size_t granule_offset = 6;
+  const int64_t after_loss = load_le<int64_t>(&whole[starts[5] + granule_offset]) * second / 44100;
+  OggFile file(spliced);
+  const std::vector<Packet> packets = file.read_all();
+  const auto first_after = std::ranges::find_if(
+      packets, [&](const Packet& packet) { return std::abs(packet.end - after_loss) <= 1; });
+  ASSERT_NE(first_after, packets.end());
+  EXPECT_NEAR(first_after->start, after_loss, 1);
 }
 
 TEST(Vorbis, Floor0AndResidue0OfAnEarlyEncoder) {

@@ -103,7 +103,7 @@ TEST(Pages, TellsTheEndFromDamage) {
 // any stream could hold between its pages ends the file.
 TEST(Pages, FindsThePagesAfterAGap) {
   const ByteBuilder first = page(1, 0, {pattern(5)});
-  ByteBuilder next = page(1, 1, {pattern(40), pattern(40)});
+  ByteBuilder next = page(1, 1, {pattern(40), pattern(40)}, 0, 1);
   ByteBuilder false_page = next;
   false_page[30] ^= 1;
   const auto with = [&](const ByteBuilder& gap) { return ByteBuilder(first).append(gap).append(next); };
@@ -126,6 +126,49 @@ TEST(Pages, FindsThePagesAfterAGap) {
     EXPECT_EQ(zoggd_get_start_granule(*pages.context), 0);
     EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(40)));
     EXPECT_EQ(pages.read(), got(ZOGGD_END, pattern(40)));
+  }
+}
+
+// A splice can cut a page short: another page begins inside it, and pages from further on follow. The cut
+// page is no page, and a packet that ran into the pages lost there is not glued to what follows them.
+TEST(Pages, PassesAPageCutShortAndThePacketsLostWithIt) {
+  const ByteVector head = pattern(510, 3);  // of a packet that the second page completes
+  const ByteVector end_of_head = pattern(45, 4);
+  const ByteBuilder first = page(1, 5, {pattern(5), head}, 0, 0, true);
+  ByteBuilder cut = page(1, 9, {end_of_head, pattern(510, 6)}, continued, 1, true);
+  cut.resize(200);
+  const ByteBuilder later = page(1, 30, {pattern(20, 8), pattern(400), pattern(400)}, continued, 7);
+  const auto spliced = [&](const ByteBuilder& pages) { return ByteBuilder(first).append(cut).append(pages); };
+  ByteVector whole = head;
+  whole.insert(whole.end(), end_of_head.begin(), end_of_head.end());
+  const struct {
+    const char* name;
+    ByteBuilder file;
+    std::vector<ByteVector> packets;  // after the first one
+    int64_t last_start;               // the start granule of the last packet
+  } cases[] = {
+      {"a packet's tail first", spliced(later), {pattern(400), pattern(400)}, 30},
+      {"no tail", spliced(page(1, 30, {pattern(400), pattern(400)}, 0, 7)), {pattern(400), pattern(400)}, 30},
+      {"a tail over two pages",
+       spliced(ByteBuilder(page(1, -1, {pattern(510, 8)}, continued, 6, true)).append(later)),
+       {pattern(400), pattern(400)},
+       30},
+      {"no page lost, only zeros",
+       ByteBuilder(first).fill(500).append(
+           page(1, 30, {end_of_head, pattern(400), pattern(400)}, continued, 1)),
+       {whole, pattern(400), pattern(400)},
+       5},
+  };
+  for (const auto& [name, file, packets, last_start] : cases) {
+    SCOPED_TRACE(name);
+    Pages pages(file);
+    EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(5)));
+    for (size_t i = 0; i + 1 < packets.size(); ++i) EXPECT_EQ(pages.read(), got(ZOGGD_OK, packets[i]));
+    EXPECT_EQ(zoggd_get_start_granule(*pages.context), last_start);
+    EXPECT_EQ(pages.read(), got(ZOGGD_END, packets.back()));
+
+    ASSERT_EQ(zoggd_set_fpos(*pages.context, 1), ZOGGD_OK);
+    EXPECT_EQ(pages.read(), got(ZOGGD_OK, pattern(400)));
   }
 }
 

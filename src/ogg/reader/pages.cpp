@@ -59,6 +59,12 @@ Run take_run(Page& page) {
   return run;
 }
 
+Run pass_run(zoggd_ctl& pages) {
+  const Run run = take_run(pages.page);
+  pages.file->skip(run.size);
+  return run;
+}
+
 int advance_if_used_up(zoggd_ctl& pages) {
   return pages.page.used_up() ? zoggd_next_strm_page(pages) : ZOGGD_OK;
 }
@@ -70,13 +76,17 @@ bool read_body(zoggd_ctl& pages, std::span<uint8_t> destination) {
   return false;
 }
 
-// Gives the number of bytes passed.
+// Whether the packet of `run` went on at the page that the stream has just advanced to, but was lost there.
+bool is_lost(const Run& run, const Page& next) { return !run.ends_packet && next.follows_loss; }
+
+// Gives the number of bytes passed. A packet that is lost is passed with the one that is read in its place.
 uint32_t pass_packet(zoggd_ctl& pages) {
   uint32_t size = 0;
-  for (Run run; !run.ends_packet && !pages.page.used_up(); size += run.size) {
-    run = take_run(pages.page);
-    pages.file->skip(run.size);
+  for (Run run; !run.ends_packet && !pages.page.used_up();) {
+    run = pass_run(pages);
+    size += run.size;
     advance_if_used_up(pages);
+    if (is_lost(run, pages.page)) size = 0;
   }
   return size;
 }
@@ -112,6 +122,18 @@ bool is_whole_page(BufferedFile& file) {
   }
   file.setpos(start);
   return body == 0 && crc == stated;
+}
+
+// Whether the `size` bytes at the file position are followed by a capture pattern or by the end of the file.
+// The position is kept.
+bool is_followed_by_page(BufferedFile& file, int64_t size) {
+  const int64_t start = file.getpos();
+  file.skip(size);
+  const Bytes next = file.peek(capture_pattern.size());
+  const bool is_followed =
+      next.empty() || (next.size() == capture_pattern.size() && has_capture_pattern(next.data()));
+  file.setpos(start);
+  return is_followed;
 }
 
 // Moves the file forward to the next whole page of any stream, unless more than longest_gap bytes lie first.
@@ -158,9 +180,54 @@ bool find_page(zoggd_ctl& pages, int64_t limit) {
 // Bytes that are no page are passed, up to the next whole page. Where none follows soon enough, the stream
 // has ended: they are an appendix, such as an ID3 tag, or a never finished download.
 int pass_stray_bytes(zoggd_ctl& pages) {
-  if (find_whole_page(pages)) return zoggd_read_page_hdr(pages);
+  if (find_whole_page(pages)) {
+    const int result = zoggd_read_page_hdr(pages);
+    pages.page.follows_gap = true;
+    return result;
+  }
   pages.file->setpos(pages.file->getsize());
   return ZOGGD_END;
+}
+
+// The header at the file position, which is kept.
+int parse_page_hdr(BufferedFile& file, Page& page) {
+  ByteReader header(file.peek(header_size + max_segments));
+  if (header.remaining() < header_size) return ZOGGD_END;
+  if (!header.consume(capture_pattern)) return ZOGGD_NOT_FOUND;
+  if (header.u8() != 0) return ZOGGD_UNSUPPORTED;
+
+  page.previous_granule = std::nullopt;
+  page.continues_packet = header.u8() & continued_flag;
+  page.granule = static_cast<int64_t>(header.u64le());
+  page.serial = header.u32le();
+  page.sequence = header.u32le();
+  header.skip(4);  // the checksum
+  page.segment_count = header.u8();
+  std::ranges::copy(header.bytes(page.segment_count), page.lacing.begin());
+  if (!header.ok()) return ZOGGD_END;
+  if (page.granule == no_granule) {
+    page.granule = 0;
+    page.has_granule = false;
+    page.continues_packet = true;  // it has no time, so a seek must pass its packet in any case
+  }
+  return ZOGGD_OK;
+}
+
+void enter_page(zoggd_ctl& pages, const Page& page) {
+  pages.page = page;
+  pages.file->skip(static_cast<int64_t>(header_size + page.segment_count));
+}
+
+// As zoggd_read_page_hdr, but a page that a splice has cut short is no page: the next one begins inside it,
+// and its own checksum fails. Only where its end is followed neither by another page nor by the end of the
+// file is the checksum worth computing.
+int read_sound_page_hdr(zoggd_ctl& pages) {
+  Page page;
+  if (const int result = parse_page_hdr(*pages.file, page); result != ZOGGD_OK) return result;
+  const int64_t size = int64_t{header_size} + page.segment_count + page.unread_bytes();
+  if (!is_followed_by_page(*pages.file, size) && !is_whole_page(*pages.file)) return ZOGGD_NOT_FOUND;
+  enter_page(pages, page);
+  return ZOGGD_OK;
 }
 
 // The start of the last page of this stream that has a granule position and whose header lies before `end`.
@@ -218,49 +285,44 @@ void zoggd_ctl_close(zoggd_ctl& pages) {
 }
 
 int zoggd_read_page_hdr(zoggd_ctl& pages) {
-  ByteReader header(pages.file->peek(header_size + pages.page.lacing.size()));
-  if (header.remaining() < header_size) return ZOGGD_END;
-  if (!header.consume(capture_pattern)) return ZOGGD_NOT_FOUND;
-  if (header.u8() != 0) return ZOGGD_UNSUPPORTED;
-
   Page page;
-  page.previous_granule = std::nullopt;
-  page.continues_packet = header.u8() & continued_flag;
-  page.granule = static_cast<int64_t>(header.u64le());
-  page.serial = header.u32le();
-  page.sequence = header.u32le();
-  header.skip(4);  // the checksum
-  page.segment_count = header.u8();
-  std::ranges::copy(header.bytes(page.segment_count), page.lacing.begin());
-  if (!header.ok()) return ZOGGD_END;
-  if (page.granule == no_granule) {
-    page.granule = 0;
-    page.has_granule = false;
-    page.continues_packet = true;  // it has no time, so a seek must pass its packet in any case
-  }
-  pages.page = page;
-  pages.file->skip(static_cast<int64_t>(header_size + page.segment_count));
-  return ZOGGD_OK;
+  const int result = parse_page_hdr(*pages.file, page);
+  if (result == ZOGGD_OK) enter_page(pages, page);
+  return result;
 }
 
 int zoggd_next_page(zoggd_ctl& pages) {
-  Page& page = pages.page;
-  const uint8_t* lacing = page.lacing.data();
-  pages.file->skip(std::accumulate(lacing + page.next_segment, lacing + page.segment_count, 0));
-  page.next_segment = page.segment_count;
-  const int result = zoggd_read_page_hdr(pages);
+  pages.file->skip(pages.page.unread_bytes());
+  pages.page.next_segment = pages.page.segment_count;
+  const int result = read_sound_page_hdr(pages);
   return result == ZOGGD_NOT_FOUND ? pass_stray_bytes(pages) : result;
 }
 
+// After lost pages the stream goes on as after a jump: where the audio of the next packet starts is unknown,
+// and the tail of a packet that began on them is passed, over as many pages as it continues.
 int zoggd_next_strm_page(zoggd_ctl& pages) {
   const Page exhausted{.granule = pages.page.granule, .serial = pages.page.serial};
   std::optional<int64_t> last_granule = pages.page.last_granule();
+  uint32_t last_sequence = pages.page.sequence;
+  bool follows_gap = false;
+  bool follows_loss = false;
+  bool in_lost_packet = false;
   int result = ZOGGD_OK;
   while ((result = zoggd_next_page(pages)) == ZOGGD_OK) {
-    if (pages.page.serial != exhausted.serial) continue;
-    pages.page.previous_granule = last_granule;
-    if (!pages.page.used_up()) return ZOGGD_OK;
-    last_granule = pages.page.last_granule();
+    Page& page = pages.page;
+    follows_gap |= page.follows_gap;
+    if (page.serial != exhausted.serial) continue;
+    if (follows_gap && page.sequence != last_sequence + 1) {
+      last_granule.reset();
+      follows_loss = in_lost_packet = true;
+    }
+    follows_gap = false;
+    last_sequence = page.sequence;
+    in_lost_packet = in_lost_packet && page.continues_packet && !pass_run(pages).ends_packet;
+    page.previous_granule = last_granule;
+    page.follows_loss = follows_loss;
+    if (!page.used_up()) return ZOGGD_OK;
+    last_granule = page.last_granule();
   }
   pages.page = exhausted;
   return result;
@@ -284,10 +346,7 @@ int zoggd_last_page(zoggd_ctl& pages) {
     if (gap_start == 0) return ZOGGD_NOT_FOUND;
   }
   const int result = zoggd_read_page_hdr(pages);
-  if (end != pages.data_end) {
-    const uint8_t* lacing = pages.page.lacing.data();
-    pages.data_end = file.getpos() + std::accumulate(lacing, lacing + pages.page.segment_count, int64_t{0});
-  }
+  if (end != pages.data_end) pages.data_end = file.getpos() + pages.page.unread_bytes();
   return result;
 }
 
@@ -303,6 +362,7 @@ int zoggd_get_seg(zoggd_ctl& pages, std::span<uint8_t, full_segment> buffer, uin
 
 int zoggd_get_packet(zoggd_ctl& pages, std::span<uint8_t> buffer, uint32_t& length) {
   length = 0;
+  pages.replacement_start.reset();
   while (!pages.page.used_up()) {
     const Run run = take_run(pages.page);
     const auto kept = static_cast<uint32_t>(std::min<size_t>(run.size, buffer.size() - length));
@@ -319,6 +379,10 @@ int zoggd_get_packet(zoggd_ctl& pages, std::span<uint8_t> buffer, uint32_t& leng
     }
     const int result = advance_if_used_up(pages);
     if (result != ZOGGD_OK || run.ends_packet) return result;
+    if (is_lost(run, pages.page)) {
+      length = 0;
+      pages.replacement_start = zoggd_get_start_granule(pages);
+    }
   }
   return ZOGGD_END;
 }
@@ -357,8 +421,12 @@ int64_t zoggd_get_start_granule(const zoggd_ctl& pages) {
 int zoggd_set_fpos(zoggd_ctl& pages, int64_t offset, int64_t limit) {
   pages.page.next_segment = pages.page.segment_count;
   pages.file->setpos(offset);
-  if (!find_page(pages, limit) || zoggd_read_page_hdr(pages) != ZOGGD_OK) return ZOGGD_END;
-  if (advance_if_used_up(pages) != ZOGGD_OK) return ZOGGD_END;
+  int result = ZOGGD_NOT_FOUND;
+  while (result == ZOGGD_NOT_FOUND && find_page(pages, limit)) {
+    result = read_sound_page_hdr(pages);
+    if (result == ZOGGD_NOT_FOUND) pages.file->skip(1);  // a page cut short: the next one begins inside it
+  }
+  if (result != ZOGGD_OK || advance_if_used_up(pages) != ZOGGD_OK) return ZOGGD_END;
   return pages.page.continues_packet ? zoggd_skip_packet(pages) : ZOGGD_OK;
 }
 

@@ -1,9 +1,11 @@
 // The page layer (RFC 3533): follows one logical stream through a file, and knows nothing of codecs.
-// Results are the ZOGGD_ codes. Checksums are verified only where bytes that are no page have been passed.
+// Results are the ZOGGD_ codes. Checksums are verified only where bytes that are no page have been passed, or
+// where a page's end is followed neither by another page nor by the end of the file.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <span>
 
@@ -33,12 +35,19 @@ struct Page {
   uint32_t serial = 0;
   uint32_t sequence = 0;
   bool continues_packet = false;
-  bool has_granule = true;  // false where no packet ends
+  bool has_granule = true;   // false where no packet ends
+  bool follows_gap = false;  // bytes that are no page lie before it
+  // Pages of this stream were lost before it. The packet that was in progress is lost with them, and so is
+  // the tail of one that this page continues.
+  bool follows_loss = false;
   uint8_t segment_count = 0;
   uint8_t next_segment = 0;
   std::array<uint8_t, max_segments> lacing{};
 
   bool used_up() const { return next_segment == segment_count; }
+  int64_t unread_bytes() const {
+    return std::accumulate(lacing.begin() + next_segment, lacing.begin() + segment_count, int64_t{0});
+  }
   std::optional<int64_t> last_granule() const { return has_granule ? granule : previous_granule; }
 };
 
@@ -54,6 +63,8 @@ struct zoggd_ctl {
   zcmn_stop stop{};
   // Where the pages end: the file's size, unless zoggd_last_page found a stretch without any before it.
   int64_t data_end = INT64_MAX;
+  // Where the audio of the packet last read starts, when it was read in place of one that was lost.
+  std::optional<int64_t> replacement_start;
 
   bool is_stopped() const { return stop.is_stopped && stop.is_stopped(stop.user); }
 };
@@ -70,13 +81,16 @@ void zoggd_ctl_close(zoggd_ctl& pages);
 int zoggd_read_page_hdr(zoggd_ctl& pages);
 // To the next page of any stream.
 int zoggd_next_page(zoggd_ctl& pages);
-// To the next page of this stream that has segments. After a failure nothing is left to read.
+// To the next page of this stream that has segments. After a failure nothing is left to read. Where bytes
+// that are no page lie between two of its pages, and their sequence numbers are not consecutive, pages were
+// lost.
 int zoggd_next_strm_page(zoggd_ctl& pages);
 // To the last page of this stream that has a granule position. Sets data_end.
 int zoggd_last_page(zoggd_ctl& pages);
 
 int zoggd_get_seg(zoggd_ctl& pages, std::span<uint8_t, full_segment> buffer, uint32_t& length);
-// The last packet comes with ZOGGD_END; one that the end of the file cuts off within a page has no length.
+// The last packet comes with ZOGGD_END; one that the end of the file cuts off within a page has no length. A
+// packet lost with pages gives way to the one after them, and sets replacement_start.
 int zoggd_get_packet(zoggd_ctl& pages, std::span<uint8_t> buffer, uint32_t& length);
 int zoggd_skip_packet(zoggd_ctl& pages);
 // Consumes nothing.

@@ -41,6 +41,9 @@ int read_frame(zoggd_strm& stream, std::span<uint8_t> buffer, uint32_t& length, 
                                    : zoggd_get_packet_size(*stream.pages, packet.length);
   length = packet.length;
   if (result != ZOGGD_OK) return result;
+  if (start && buffer.data() && stream.pages->replacement_start) {
+    stream.handler.get_time(stream, *stream.pages->replacement_start, *start);
+  }
 
   if (packet.is_key && !stream.index_suspended && start && *start > stream.index.next_time()) {
     stream.index.add(*start, position);
