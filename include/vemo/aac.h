@@ -10,7 +10,8 @@ enum {
   ZAAC_NO_MEMORY = -2,   /* an allocation failed */
   ZAAC_UNSUPPORTED = -3, /* over six channels, a reserved mode, an unoffered configuration, a missing tool */
   ZAAC_MALFORMED = -5,   /* a syntax error, or a block whose elements are not those of the first block */
-  ZAAC_BAD_STATE = -8,   /* zaac_init has not run, an unknown SBR mode, or a channel map that is unusable */
+  ZAAC_BAD_STATE = -8,   /* zaac_init has not run, an unknown SBR mode, a channel map that is unusable, or a
+                            null   or foreign handle or a null record */
   ZAAC_TRUNCATED = -9,   /* the data ended before the block did */
   ZAAC_RESERVED_CODEBOOK = -11 /* spectral or coupling data with the reserved codebook 12 */
 };
@@ -58,7 +59,8 @@ VEMO_API int zaac_init(void);
 /* The counterpart of zaac_init. Instances can still be created afterwards. */
 VEMO_API void zaac_deinit(void);
 
-/* A new decoder, or null. `error`, which may be null, receives the result. Nothing is allocated later. */
+/* A new decoder, or null. `error`, which may be null, receives the result: ZAAC_UNSUPPORTED for a null
+ * configuration. Nothing is allocated later. */
 VEMO_API zaacd_ctx* zaacd_create(const zaacd_cfg* config, int32_t* error);
 /* Null and foreign handles are ignored. */
 VEMO_API void zaacd_delete(zaacd_ctx* decoder);
@@ -73,12 +75,15 @@ VEMO_API int zaacd_check_stream(const zaacd_cfg* config, const uint8_t* audio_sp
 
 /* Decodes one block into the memory that `pcm` points to. The first block fixes the stream's elements, its
  * channel count and the presence of SBR. On success `status` is filled and its frame count is raised by one;
- * after a failure the caller resets the decoder. */
+ * after a failure the caller resets the decoder. A null handle, `input`, `pcm` or `status` gives
+ * ZAAC_BAD_STATE.
+ */
 VEMO_API int zaacd_decode(zaacd_ctx* decoder, const zcmn_bs_buf* input, zcmn_pcm_buf* pcm,
                           zcmn_dec_stat* status);
 
-/* Parses one block without decoding it. */
+/* Parses one block without decoding it. A null handle, `input` or `info` gives ZAAC_BAD_STATE. */
 VEMO_API int zaacd_info(zaacd_ctx* decoder, const zcmn_bs_buf* input, zaacd_stream_info* info);
 
-/* Forgets the signal, after a failure or a seek. What the first block fixed stays fixed. */
+/* Forgets the signal, after a failure or a seek. What the first block fixed stays fixed. Null and foreign
+ * handles are ignored. */
 VEMO_API void zaacd_reset(zaacd_ctx* decoder);

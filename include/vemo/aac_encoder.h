@@ -10,7 +10,8 @@
 enum {
   ZAACE_OK = 0,           /* done */
   ZAACE_NO_MEMORY = -2,   /* an allocation failed */
-  ZAACE_BAD_ARGUMENT = -4 /* a configuration that is not offered, or too little room for a block */
+  ZAACE_BAD_ARGUMENT = -4 /* a configuration that is not offered, too little room for a block, or a null or
+                             foreign handle or a null argument */
 };
 
 enum {
@@ -35,17 +36,18 @@ typedef struct zaace_stat {
 
 typedef struct zaace_ctx zaace_ctx;
 
-/* A new encoder, or null. `error`, which may be null, receives the result. Nothing is allocated later. */
+/* A new encoder, or null. `error`, which may be null, receives the result: ZAACE_BAD_ARGUMENT for a null
+ * configuration. Nothing is allocated later. */
 VEMO_API zaace_ctx* zaace_create(const zaace_cfg* config, int32_t* error);
-/* Null is ignored. */
+/* Null and foreign handles are ignored. */
 VEMO_API void zaace_delete(zaace_ctx* encoder);
 
 /* Takes one frame of interleaved little-endian 16-bit samples from slot 0 of `pcm`, and writes one block to
  * `output`. On success `status` is filled and its frame count is raised by one. A block that does not fit is
- * lost, and `status` stays as it is. */
+ * lost, and `status` stays as it is. A null handle, `pcm`, `output` or `status` gives ZAACE_BAD_ARGUMENT. */
 VEMO_API int zaace_encode(zaace_ctx* encoder, const zcmn_pcm_buf* pcm, const zcmn_bs_buf* output,
                           zaace_stat* status);
 
 /* `value` x 2^exponent, truncated, with the exponent that brings its magnitude into [2^22, 2^23). Zero gives
- * zero for both. */
+ * zero for both; a null `exponent` gives 0. */
 VEMO_API int32_t zaace_fq_norm(int32_t value, int32_t* exponent);

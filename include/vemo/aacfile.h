@@ -65,10 +65,12 @@ VEMO_API int zaacfd_get_frm(zaacfd_ctx* reader, uint8_t* buffer, uint32_t buffer
  * ADIF: moves to the first block at or after the target; a damaged block on the way gives ZAACFD_FAILED and
  * the start of the stream. A target beyond the end gives ZAACFD_END, and the next read does too; but where
  * the ADTS index reaches that far (5 s beyond its last entry), the seek stands after the last frame and gives
- * ZAACFD_OK, with `*reached` the stream's end. `reached` may be null. */
+ * ZAACFD_OK, with `*reached` the stream's end. `reached` may be null; a null `target` gives
+ * ZAACFD_BAD_ARGUMENT. */
 VEMO_API int zaacfd_seek(zaacfd_ctx* reader, const int64_t* target, int64_t* reached);
 
-/* Writes the stream's AudioSpecificConfig of two bytes. A null `config` of size 0 asks for the length. */
+/* Writes the stream's AudioSpecificConfig of two bytes. A null `config` of size 0 asks for the length;
+ * `length` may be null. */
 VEMO_API int zaacfd_get_fmt(zaacfd_ctx* reader, uint8_t* config, uint32_t size, uint32_t* length);
 
 /* The sampling_frequency_index of exactly that rate, or -1. */

@@ -133,14 +133,15 @@ enum {
 /* Parses the header and fills `info`. If the file has no usable index, the file whose path is the table's
  * with
  * ".index" appended is tried. `reserved` is ignored and `error` may be null. A file that cannot be opened or
- * has no stream counts as ZWMF_MALFORMED. */
+ * has no stream counts as ZWMF_MALFORMED; a null table or `info` gives ZWMF_BAD_ARGUMENT. */
 VEMO_API zwmfd_ctx* zwmfd_create(const zcmn_mfal* table, const void* reserved, zwmfd_file_info* info,
                                  int32_t* error);
 
 /* Also closes the streams that are open. */
 VEMO_API void zwmfd_delete(zwmfd_ctx* demuxer);
 
-/* The size of a stream's codec data and, unless `data` is null, its bytes. */
+/* The size of a stream's codec data and, unless `data` is null, its bytes; `size` may be null. Here and
+ * below, a null handle or a null pointer that is not said to be optional gives ZWMF_BAD_ARGUMENT. */
 VEMO_API int zwmfd_get_format(zwmfd_ctx* demuxer, int32_t index, uint8_t* data, uint32_t* size);
 
 /* The description of an audio or a video stream. */
@@ -162,7 +163,7 @@ VEMO_API int zwmfds_get_info_aud(zwmfds_ctx* stream, zwmfds_aud_info* info);
 VEMO_API int zwmfds_get_info_vid(zwmfds_ctx* stream, zwmfd_vid_info* info);
 
 /* Lists the key frames of an indexed video stream in `table`, which has `table_size` bytes; without a table
- * it only counts them. */
+ * it only counts them. `bytes` and `count` may be null. */
 VEMO_API int zwmfds_get_idx_table(zwmfds_ctx* stream, zwmfd_idx_record* table, uint32_t table_size,
                                   uint32_t* bytes, uint32_t* count);
 
@@ -187,9 +188,9 @@ typedef struct zwmf_guid {
   uint8_t data4[8];
 } zwmf_guid;
 
-/* Splits the 16 bytes of a stored GUID. */
+/* Splits the 16 bytes of a stored GUID. Does nothing when either is null. */
 VEMO_API void zwmf_get_guid(zwmf_guid* guid, const uint8_t* bytes);
-/* 1 when the two are equal, else 0. */
+/* 1 when the two are equal, else 0; 0 when either is null. */
 VEMO_API int zwmf_cmp_guid(const zwmf_guid* a, const zwmf_guid* b);
 
 /* The GUIDs that the reader knows, as a file stores them. */

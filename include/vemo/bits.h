@@ -10,7 +10,8 @@ typedef int (*zcmn_bsr_refill)(zcmn_bsr* reader, int bytes);
 
 /* Reads the most significant bit first. A read that crosses the end of the buffer gets zeros for the missing
  * bits and leaves `bits_left` negative; from then on zcmn_bsr_read1 gives 0 until zcmn_bsr_read, which gives
- * -1, has emptied the reader. An empty reader gives -1 for both. */
+ * -1, has emptied the reader. An empty reader gives -1 for both. A null reader is empty, and skips do nothing
+ * to it. */
 struct zcmn_bsr {
   uint32_t cache;      /* the next bit is bit 31; zeros below the valid bits */
   int32_t bits_left;   /* valid bits of the cache */
@@ -21,9 +22,10 @@ struct zcmn_bsr {
   zcmn_bsr_refill refill;
 };
 
-/* A null `refill` stands for zcmn_bsr_flush. */
+/* A null `refill` stands for zcmn_bsr_flush; a null buffer makes an empty reader. A null reader is ignored.
+ */
 VEMO_API void zcmn_bsr_init(zcmn_bsr* reader, const uint8_t* buffer, int32_t size, zcmn_bsr_refill refill);
-/* The default refill. */
+/* The default refill; -1 for a null reader. */
 VEMO_API int zcmn_bsr_flush(zcmn_bsr* reader, int bytes);
 VEMO_API uint32_t zcmn_bsr_read(zcmn_bsr* reader, int width);
 VEMO_API uint32_t zcmn_bsr_read1(zcmn_bsr* reader);
@@ -60,8 +62,9 @@ struct zcmn_bsw {
   zcmn_bsw_callback on_byte;
 };
 
-/* `on_byte` may be null. */
+/* `on_byte` may be null. A null buffer makes a full writer; a null writer is ignored. */
 VEMO_API void zcmn_bsw_init(zcmn_bsw* writer, uint8_t* buffer, int32_t size, zcmn_bsw_callback on_byte);
-/* Append bit 0 of `bit`, or the low `width` bits of `value`. Return 0, or -1 when the buffer is full. */
+/* Append bit 0 of `bit`, or the low `width` bits of `value`. Return 0, or -1 when the buffer is full or the
+ * writer is null. */
 VEMO_API int zcmn_bsw_write1(zcmn_bsw* writer, uint32_t bit);
 VEMO_API int zcmn_bsw_write(zcmn_bsw* writer, uint32_t value, int width);

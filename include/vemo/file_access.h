@@ -40,5 +40,5 @@ typedef struct zcmn_stop {
  * or path, a path of ZCMN_MFAL_PATH_SIZE characters or more, or no memory. */
 VEMO_API int zcmn_mfal_init(zcmn_mfal* table, const char* path);
 
-/* Frees the path of a table that zcmn_mfal_init filled, and clears the table. */
+/* Frees the path of a table that zcmn_mfal_init filled, and clears the table. Null is ignored. */
 VEMO_API void zcmn_mfal_deinit(zcmn_mfal* table);

@@ -45,7 +45,7 @@ typedef struct zflacfd_info {
 } zflacfd_info;
 
 /* Reads the metadata, fills `info` and stands on the first frame. A `duration_hint` other than null or 0 is
- * taken as the duration. `error` may be null.
+ * taken as the duration. `info` and `error` may be null; a null table gives ZFLACFD_BAD_HANDLE.
  *
  * No stream has a stretch without a frame of more than about four of its longest frames (its largest block
  * stored verbatim, or the maximum that STREAMINFO states if that is more); where a search meets one, the rest
@@ -55,22 +55,25 @@ VEMO_API zflacfd_ctx* zflacfd_create(const zcmn_mfal* table, const int64_t* dura
 VEMO_API void zflacfd_delete(zflacfd_ctx* reader);
 
 /* Delivers the next frame. One that is longer than the buffer or than the file's stated maximum is passed
- * over, with ZFLACFD_FRAME_TOO_LONG. Without a buffer the frame is only described, and stays the next one. */
+ * over, with ZFLACFD_FRAME_TOO_LONG. Without a buffer the frame is only described, and stays the next one.
+ * `length`, `start` and `end` may be null. */
 VEMO_API int zflacfd_get_frm(zflacfd_ctx* reader, uint8_t* buffer, uint32_t size, uint32_t* length,
                              int64_t* start, int64_t* end);
 
 /* Moves to the frame that holds `target` or to one beside it, and tells that frame's start. A target beyond
- * the last frame lands on the last frame, with ZFLACFD_OK. */
+ * the last frame lands on the last frame, with ZFLACFD_OK. Both pointers are needed: null gives
+ * ZFLACFD_BAD_HANDLE. */
 VEMO_API int zflacfd_seek(zflacfd_ctx* reader, const int64_t* target, int64_t* reached);
 /* Lets `stop` end the searches of later seeks and reads early: a seek then gives ZFLACFD_END, and a read
  * reports the end. The record is copied; null removes it. */
 VEMO_API int zflacfd_set_stop(zflacfd_ctx* reader, const zcmn_stop* stop);
 
-/* What create reported. */
+/* What create reported. `info` may be null. */
 VEMO_API int zflacfd_get_info(zflacfd_ctx* reader, zflacfd_info* info);
 
 /* The size of the stream header and, unless `header` is null, its bytes. A decoder needs them only for frames
- * that leave their rate or sample size to STREAMINFO, and must be given them in a call of their own. */
+ * that leave their rate or sample size to STREAMINFO, and must be given them in a call of their own. `size`
+ * may be null. */
 VEMO_API int zflacfd_get_fmt(zflacfd_ctx* reader, uint8_t* header, uint32_t* size);
 
 /* --- The decoder --- */
@@ -135,13 +138,13 @@ typedef struct zflacd_params {
 VEMO_API int zflac_init(void);
 VEMO_API void zflac_deinit(void);
 
-/* `error` may be null. */
+/* `error` may be null. A null configuration gives ZFLACD_UNSUPPORTED. */
 VEMO_API zflacd_ctx* zflacd_create(const zflacd_cfg* config, int32_t* error);
 VEMO_API void zflacd_delete(zflacd_ctx* decoder);
 
 /* Takes the metadata with which the input may start, and then, if there is a `pcm`, decodes the first frame
  * it finds. Finding none is no failure. A frame has up to 65,535 samples per channel, for which the caller
- * must have room. */
+ * must have room. A null `input` gives ZFLACD_INVALID; `status` may be null. */
 VEMO_API int zflacd_decode(zflacd_ctx* decoder, const zcmn_bs_buf* input, zcmn_pcm_buf* pcm,
                            zflacd_dec_stat* status);
 
@@ -149,5 +152,5 @@ VEMO_API int zflacd_decode(zflacd_ctx* decoder, const zcmn_bs_buf* input, zcmn_p
 VEMO_API int zflacd_reset(zflacd_ctx* decoder);
 
 /* The stream's parameters, from the metadata with which the input starts or else from its first frame header.
- * `decoder` is ignored. */
+ * `decoder` is ignored. A null `input` or `params` gives ZFLACD_INVALID. */
 VEMO_API int zflacd_info(zflacd_ctx* decoder, const zcmn_bs_buf* input, zflacd_params* params);

@@ -99,6 +99,6 @@ VEMO_API zcmn_mt zcmn_fcc2mt_sub(uint32_t identifier);
 /* Tries the four tables in the order above; ZCMN_MT_SUBTITLE_UNKNOWN when none knows the identifier. */
 VEMO_API zcmn_mt zcmn_fcc2mt(uint32_t identifier);
 
-/* 1 when a compressed video frame can be decoded on its own; 0 when not, or when that cannot be told. Knows
- * MPEG-4 Visual, H.263, H.264 (with start codes), WMV1, WMV2 and DIV3. */
+/* 1 when a compressed video frame can be decoded on its own; 0 when not, or when that cannot be told (also
+ * for a null frame). Knows MPEG-4 Visual, H.263, H.264 (with start codes), WMV1, WMV2 and DIV3. */
 VEMO_API int zcmn_is_vkeyfrm(zcmn_mt type, const uint8_t* frame, int32_t size);

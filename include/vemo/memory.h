@@ -11,7 +11,8 @@ VEMO_API void zcmn_mfree_align32(void* block);
 VEMO_API void* zcmn_malloc_fast_align32(size_t count);
 VEMO_API void zcmn_mfree_fast_align32(void* block);
 
-/* Copies `rows` rows of `row_length` bytes. Strides are in bytes. */
+/* Copies `rows` rows of `row_length` bytes. Strides are in bytes. Does nothing when either pointer is null.
+ */
 VEMO_API void zcmn_blk_mcpy(void* destination, const void* source, int32_t destination_stride,
                             int32_t source_stride, int32_t row_length, int32_t rows);
 
@@ -20,7 +21,7 @@ VEMO_API int zcmn_ceil_log2(uint32_t x);
 VEMO_API int zcmn_floor_log2(uint32_t x);
 
 /* The fills store `pattern` in every group of four bytes, in passes of a fixed size. Bytes after the last
- * whole pass take the pattern's lowest byte. */
+ * whole pass take the pattern's lowest byte. A null destination is ignored. */
 
 /* Passes of 128 bytes until `count` is used up, and at least one: may write beyond `count`. */
 VEMO_API void zcmn_mset_x128(void* destination, uint32_t pattern, int32_t count);

@@ -55,5 +55,5 @@ VEMO_API int zmp123fd_get_frm(zmp123fd_ctx* reader, uint8_t* buffer, uint32_t bu
  * of contents and grows as frames are read, the position is estimated and `*reached` is the target itself. A
  * target beyond the end of the stream gives ZMP123FD_END, and the next read does too, unless the index
  * reaches it: the index reaches 5 s beyond its last entry, and there the seek moves to that entry. `reached`
- * may be null. */
+ * may be null; a null `target` gives ZMP123FD_BAD_HANDLE. */
 VEMO_API int zmp123fd_seek(zmp123fd_ctx* reader, const int64_t* target, int64_t* reached);

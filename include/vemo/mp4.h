@@ -132,30 +132,32 @@ typedef struct zmp4fds_idx_entry {
 } zmp4fds_idx_entry;
 
 /* Reads the boxes of the file and fills `info`. A damaged file gives the tracks found before the damage,
- * which may be none. Returns null with ZMP4FD_IO_ERROR or ZMP4FD_NO_MEMORY in `error`, which may be null. */
+ * which may be none. Returns null with ZMP4FD_IO_ERROR or ZMP4FD_NO_MEMORY in `error`, which may be null, and
+ * with ZMP4FD_FAILED for a null table or `info`. */
 VEMO_API zmp4fd_ctx* zmp4fd_create(const zcmn_mfal* table, uint32_t unused, zmp4fd_file_info* info,
                                    int32_t* error);
 /* Null is ignored. Streams stay usable, but for the names in their infos. */
 VEMO_API void zmp4fd_delete(zmp4fd_ctx* demuxer);
 
-/* A track has one info, of its own kind; the other two calls give the same bytes under other names. */
+/* A track has one info, of its own kind; the other two calls give the same bytes under other names. Here and
+ * below, a null handle or a null pointer that is not said to be optional gives ZMP4FD_FAILED. */
 VEMO_API int zmp4fd_get_info_aud(zmp4fd_ctx* demuxer, int32_t track, zmp4fds_aud_info* info);
 VEMO_API int zmp4fd_get_info_vid(zmp4fd_ctx* demuxer, int32_t track, zmp4fds_vid_info* info);
 VEMO_API int zmp4fd_get_info_txt(zmp4fd_ctx* demuxer, int32_t track, zmp4fds_txt_info* info);
 
 /* The decoder configuration: an AudioSpecificConfig, parameter sets behind start codes, or the payload of a
- * `dac3`, `dec3`, `dvc1` or `wfex` box. Ask for the length with a null buffer first. */
+ * `dac3`, `dec3`, `dvc1` or `wfex` box. Ask for the length with a null buffer first; `length` is needed. */
 VEMO_API int zmp4fd_get_format(zmp4fd_ctx* demuxer, int32_t track, uint8_t* buffer, uint32_t* length);
 
 /* The key frames of a video track with a sync-sample table; ZMP4FD_UNSUPPORTED for any other track. `size`
- * and `needed` are in bytes. With null `entries` it only reports `needed` and `count`. */
+ * and `needed` are in bytes. With null `entries` it only reports `needed` and `count`; either may be null. */
 VEMO_API int zmp4fd_get_idx_table(zmp4fd_ctx* demuxer, int32_t track, zmp4fds_idx_entry* entries,
                                   int32_t size, int32_t* needed, uint32_t* count);
 
 /* The payload of the movie's `udta` box or, without one, of a track's. Ask for the length with a null buffer.
- */
+ * `length` may be null. */
 VEMO_API int zmp4fd_get_udta(zmp4fd_ctx* demuxer, uint8_t* buffer, int32_t* length);
-/* Whether the file has the maker's recording mark, `zmrd`. */
+/* Whether the file has the maker's recording mark, `zmrd`. `flag` may be null. */
 VEMO_API int zmp4fd_is_zmrd(zmp4fd_ctx* demuxer, uint32_t* flag);
 /* The maker's tags: `zwtr`, `zaut`, and the low and the high word of `zcid`; 0 for those that are absent. */
 VEMO_API int zmp4fd_get_info_xtag(zmp4fd_ctx* demuxer, uint32_t words[4]);

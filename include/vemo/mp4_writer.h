@@ -82,14 +82,16 @@ typedef struct zmp4fms_params {
   } codec;
 } zmp4fms_params;
 
-/* Creates the table's file, or empties it. Returns null with ZMP4FM_FAILED in `error`, which may be null. */
+/* Creates the table's file, or empties it. Returns null with ZMP4FM_FAILED in `error`, which may be null;
+ * also for a null table or `params`. */
 VEMO_API zmp4fm_ctx* zmp4fm_create(const zcmn_mfal* table, const zmp4fm_params* params, int32_t* error);
 /* Finishes the file, without the tracks that got no sample, and frees the writer and its tracks. */
 VEMO_API void zmp4fm_delete(zmp4fm_ctx* writer);
 /* An estimate of the size that the file would have if it were finished now. */
 VEMO_API int zmp4fm_status(zmp4fm_ctx* writer, uint64_t* size);
 
-/* A further track, or null when there is no room, a parameter is not allowed or there is no memory. */
+/* A further track, or null when there is no room, a parameter is not allowed or there is no memory; also for
+ * a null writer or `params`. */
 VEMO_API zmp4fms_ctx* zmp4fms_open(zmp4fm_ctx* writer, const zmp4fms_params* params);
 /* Does nothing: a track lives as long as its writer. */
 VEMO_API void zmp4fms_close(zmp4fms_ctx* track);
@@ -98,7 +100,7 @@ VEMO_API void zmp4fms_close(zmp4fms_ctx* track);
  * the track's timescale on its own, so that the durations add up to the times given. Times must not go back,
  * nor leave a sample 2^32 units or more: such a sample gets ZMP4FM_FAILED. An H.264 sample has a four-byte
  * start code before each NAL unit. `is_key` counts for video only. A sample that fails is not stored, and the
- * track stays usable. */
+ * track stays usable. A null `time`, or a null `sample` with a size, gives ZMP4FM_FAILED. */
 VEMO_API int zmp4fms_put_frm(zmp4fms_ctx* track, const uint8_t* sample, uint32_t size, const uint64_t* time,
                              int32_t is_key);
 

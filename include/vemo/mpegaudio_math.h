@@ -1,6 +1,7 @@
 /* The fixed-point toolkit of the MPEG audio decoder. Qn is a signed 32-bit value with n fraction bits; hi(p)
  * is the upper word of a 64-bit product. Results are truncated and wrap unless said otherwise. Where
- * "guarded" stands, a = b = INT32_MIN gives 0x3FFFFFFF. */
+ * "guarded" stands, a = b = INT32_MIN gives 0x3FFFFFFF. The calls that take a pointer give 0 for a null one.
+ */
 #pragma once
 
 #include "vemo/api.h"

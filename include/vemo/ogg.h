@@ -71,14 +71,15 @@ typedef struct zoggds_vid_info {
 } zoggds_vid_info;
 
 /* Finds the streams and fills `info`. A stream that is unknown or damaged is left out, so there may be none.
- * A `*duration_hint` other than 0 is taken as every stream's duration. `error` may be null. */
+ * A `*duration_hint` other than 0 is taken as every stream's duration. `error` may be null; a null table,
+ * `duration_hint` or `info` gives ZOGGD_BAD_ARGUMENT. */
 VEMO_API zoggd_ctx* zoggd_create(const zcmn_mfal* table, const int64_t* duration_hint, zoggd_file_info* info,
                                  int32_t* error);
 
 /* Frees the demuxer with its streams and tags. Close its stream handles first. Null is ignored. */
 VEMO_API void zoggd_delete(zoggd_ctx* demuxer);
 
-/* The record that zoggd_create filled. */
+/* The record that zoggd_create filled. Here and below, a null handle or record gives ZOGGD_BAD_ARGUMENT. */
 VEMO_API int zoggd_get_info(const zoggd_ctx* demuxer, zoggd_file_info* info);
 
 /* The description of stream `index`, whose kind is not checked. */
@@ -87,7 +88,7 @@ VEMO_API int zoggd_get_info_vid(const zoggd_ctx* demuxer, int32_t index, zoggds_
 
 /* What the stream's decoder needs first: for Vorbis the identification and setup headers, joined; for FLAC
  * the 42-byte head of a native file; otherwise nothing. Sets `*size`, and copies when `buffer` is not null.
- */
+ * A null `size` gives ZOGGD_BAD_ARGUMENT. */
 VEMO_API int zoggd_get_format(const zoggd_ctx* demuxer, int32_t index, uint8_t* buffer, uint32_t* size);
 
 /* Opens stream `index` at its first data packet. A stream can have one handle at a time: while one is open,
@@ -104,7 +105,8 @@ VEMO_API int zoggds_get_info_vid(const zoggds_ctx* stream, zoggds_vid_info* info
 /* As zoggd_get_format. */
 VEMO_API int zoggds_get_format(const zoggds_ctx* stream, uint8_t* buffer, uint32_t* size);
 
-/* Reads the next packet; with a null `buffer`, only tells its length. `start` and `end`, which may be null,
+/* Reads the next packet; with a null `buffer`, only tells its length, which is needed. `start` and `end`,
+ * which may be null,
  * get the times before and after the read; seeks get faster where packets were read with a `start`.
  *
  * The last packet of a stream comes with ZOGGD_END. After ZOGGD_TOO_LONG the buffer holds the packet's head,
@@ -116,7 +118,8 @@ VEMO_API int zoggds_get_frm(zoggds_ctx* stream, uint8_t* buffer, uint32_t size, 
  * last one up to the first page that ends at or after `*target`, and lowers a target beyond the index to the
  * duration if it exceeds that, so that a target beyond the end lands on the stream's last page with ZOGGD_OK.
  * The other modes move from where the stream stands, and ignore `target`; ZOGGD_SEEK_NEXT_KEY gives ZOGGD_END
- * beyond the last key packet. */
+ * beyond the last key packet. A null `reached`, or a null `target` for ZOGGD_SEEK_TIME, gives
+ * ZOGGD_BAD_ARGUMENT. */
 VEMO_API int zoggds_seek(zoggds_ctx* stream, int64_t* target, int64_t* reached, int32_t mode);
 
 /* Lets `stop` end the searches of later seeks and reads early: they then fail as if the stream ended. The

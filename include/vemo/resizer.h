@@ -6,7 +6,8 @@
 typedef struct zcmn_irsz_ctx zcmn_irsz_ctx;
 
 enum {
-  ZCMN_IRSZ_BAD_ARGUMENT = -1, /* no configuration, or sizes, strides or a chunk that it cannot take */
+  ZCMN_IRSZ_BAD_ARGUMENT = -1, /* no configuration, handle or source, or sizes, strides or a chunk that it
+                                  cannot take */
   ZCMN_IRSZ_BAD_MODE = -2,     /* a mode other than ZCMN_IRSZ_WHOLE and ZCMN_IRSZ_BY_LINES */
   ZCMN_IRSZ_NO_MEMORY = -3,    /* the handle or, line by line, its line buffer could not be allocated */
   ZCMN_IRSZ_BAD_FORMAT = -4    /* a format other than the five below */
@@ -41,8 +42,9 @@ typedef struct zcmn_irsz_cfg {
 VEMO_API zcmn_irsz_ctx* zcmn_irsz_create(const zcmn_irsz_cfg* config, int32_t* error);
 
 /* ZCMN_IRSZ_WHOLE: scales the picture at `source`. ZCMN_IRSZ_BY_LINES: takes its next `line_count` lines, of
- * which the first has the index `first_line`, and writes the rows that they complete. Returns 0. */
+ * which the first has the index `first_line`, and writes the rows that they complete. Returns 0, or
+ * ZCMN_IRSZ_BAD_ARGUMENT for a null or foreign handle or a null source. */
 VEMO_API int zcmn_irsz(zcmn_irsz_ctx* handle, const uint8_t* source, int32_t first_line, int32_t line_count);
 
-/* Null is ignored. */
+/* Null and foreign handles are ignored. */
 VEMO_API void zcmn_irsz_delete(zcmn_irsz_ctx* handle);

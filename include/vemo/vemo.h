@@ -69,7 +69,8 @@ VEMO_API vemo_ctx* vemo_init(const vemo_open_param* param, int32_t* error);
  * The routines are called from several threads at once, though never with the same handle. */
 VEMO_API vemo_ctx* vemo_open_mfal(const zcmn_mfal* table, const vemo_open_param* param, int32_t* error);
 
-/* VEMO_OK for a ready song of more than 60 s, else VEMO_UNSUPPORTED. */
+/* VEMO_OK for a ready song of more than 60 s, VEMO_BAD_HANDLE for a null or foreign context, else
+ * VEMO_UNSUPPORTED. */
 VEMO_API int vemo_is_extractable(vemo_ctx* context);
 
 /* Starts the analysis on threads of its own, once. VEMO_WRONG_STATE unless the song is ready and can be
@@ -95,14 +96,15 @@ VEMO_API vemo_cfg vemo_get_config(void);
 
 /* Recognises a file by its content. `handle` is open on `table`, at the start of the file, and is left there.
  * The type is a ZCMN_MT_FILE_..., ZCMN_MT_MP1 to ZCMN_MT_MP3 or ZCMN_MT_FLAC. VEMO_READ_FAILED when 16 bytes
- * cannot be read. */
+ * cannot be read; VEMO_BAD_HANDLE when any argument is null. */
 VEMO_API int vemo_get_file_type(const zcmn_mfal* table, void* handle, zcmn_mt* type);
 
 struct zaacfd_ctx;
 struct zaacd_ctx;
 struct zmp4fds_ctx;
 
-/* Reads the next block of a bare AAC file and returns its output rate, which SBR doubles, or -1. */
+/* Reads the next block of a bare AAC file and returns its output rate, which SBR doubles, or -1, also for a
+ * null reader or decoder. */
 VEMO_API int vemo_aac_get_hz(struct zaacfd_ctx* reader, struct zaacd_ctx* decoder);
 /* The same for the next sample of an MP4 stream. */
 VEMO_API int vemo_mp4aac_get_hz(struct zmp4fds_ctx* stream, struct zaacd_ctx* decoder);

@@ -41,7 +41,8 @@ typedef struct zvorbisd_cfg {
 VEMO_API int zvorbis_init(void);
 VEMO_API void zvorbis_deinit(void);
 
-/* A decoder that awaits the stream's headers, or null. `error` may be null. */
+/* A decoder that awaits the stream's headers, or null. `error` may be null; a null configuration gives
+ * ZVORBISD_UNSUPPORTED. */
 VEMO_API zvorbisd_ctx* zvorbisd_create(const zvorbisd_cfg* config, int32_t* error);
 
 /* Null is ignored. */
@@ -49,9 +50,10 @@ VEMO_API void zvorbisd_delete(zvorbisd_ctx* decoder);
 
 /* Until the setup header has been taken, `input` holds one or more header packets; the comment header may be
  * left out. After that it holds one audio packet. The first of those, and the first after a reset, gives no
- * samples. A packet that ends early is no error. With a null `pcm` the samples are dropped. */
+ * samples. A packet that ends early is no error. With a null `pcm` the samples are dropped; a null handle,
+ * `input` or `status` gives ZVORBISD_BAD_HANDLE. */
 VEMO_API int zvorbisd_decode(zvorbisd_ctx* decoder, const zcmn_bs_buf* input, zcmn_pcm_buf* pcm,
                              zcmn_dec_stat* status);
 
-/* Forgets the previous packet, as a seek or a failure calls for, and keeps the headers. */
+/* Forgets the previous packet, as a seek or a failure calls for, and keeps the headers. Null is ignored. */
 VEMO_API void zvorbisd_reset(zvorbisd_ctx* decoder);

@@ -35,15 +35,17 @@ VEMO_API zwavd_ctx* zwavd_create(const zcmn_mfal* table, zwavd_info* info, int32
 /* Null is ignored. */
 VEMO_API void zwavd_delete(zwavd_ctx* handle);
 
+/* `info` may be null. */
 VEMO_API int zwavd_get_info(zwavd_ctx* handle, zwavd_info* info);
 
 /* Reads up to `size` bytes of samples. The last, short block comes with ZWAVD_END. `length`, `start` and
- * `end` may be null; `buffer` only with a size of 0. */
+ * `end` may be null; `buffer` only with a size of 0, and else gives ZWAVD_END. */
 VEMO_API int zwavd_get_frm(zwavd_ctx* handle, uint8_t* buffer, int32_t size, uint32_t* length, int64_t* start,
                            int64_t* end);
 
 /* Moves to the whole second at or before `target`, and reports `target` as reached. When that second lies
  * beyond the last sample it stands at the end, reports the time of the end, which reads then give with
  * ZWAVD_END and no bytes, and returns ZWAVD_END. When the file cannot be moved in, it returns
- * ZWAVD_FILE_ERROR and stays where it stood, whose time it reports. `reached` may be null. */
+ * ZWAVD_FILE_ERROR and stays where it stood, whose time it reports. `reached` may be null; a null `target`
+ * gives ZWAVD_END. */
 VEMO_API int zwavd_seek(zwavd_ctx* handle, const int64_t* target, int64_t* reached);

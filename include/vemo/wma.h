@@ -79,20 +79,22 @@ typedef struct zwmad_dec_stat {
 VEMO_API int zwma_init(void);
 VEMO_API void zwma_deinit(void);
 
-/* Null for a descriptor outside the limits above, with `error` untouched. Otherwise `error`, which may be
- * null, gets 0, ZWMAD_NO_MEMORY, or for a stream that cannot be decoded ZWMAD_UNSUPPORTED,
+/* Null for a null descriptor or one outside the limits above, with `error` untouched. Otherwise `error`,
+ * which may be null, gets 0, ZWMAD_NO_MEMORY, or for a stream that cannot be decoded ZWMAD_UNSUPPORTED,
  * ZWMAD_INVALID_ARGUMENT or ZWMAD_FAILED. */
 VEMO_API zwmad_ctx* zwmad_create(const zwmad_initdsc* descriptor, int32_t* error);
 
 /* Ignores null and foreign handles. */
 VEMO_API void zwmad_delete(zwmad_ctx* handle);
 
-/* Forgets the stream position and any partial packet; call it after a seek and after a failure. */
+/* Forgets the stream position and any partial packet; call it after a seek and after a failure. A null handle
+ * gives ZWMAD_BAD_ARGUMENT. */
 VEMO_API int zwmad_reset(zwmad_ctx* handle);
 
 /* Decodes from `input`, which continues the stream's packets and may be cut at any byte, until there are
  * samples: at most one and a half frames of them, little-endian, in `output`. As long as bytes remain, call
  * again with those that follow the consumed ones. A call that succeeds without samples has either used up the
- * input or dropped a corrupt packet. */
+ * input or dropped a corrupt packet. A null handle, `input`, `output` or `status` gives ZWMAD_BAD_ARGUMENT.
+ */
 VEMO_API int zwmad_decode(zwmad_ctx* handle, const zcmn_bs_buf* input, zcmn_pcm_buf* output,
                           zwmad_dec_stat* status);

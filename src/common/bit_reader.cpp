@@ -70,6 +70,7 @@ void BitReader::seek(uint32_t position) {
 using namespace vemo;
 
 void zcmn_bsr_init(zcmn_bsr* reader, const uint8_t* buffer, int32_t size, zcmn_bsr_refill refill) {
+  if (!reader) return;
   // An empty buffer, which may be null, has no last byte of its own.
   static constexpr uint8_t nothing[1] = {};
   if (!buffer || size <= 0) {
@@ -80,30 +81,38 @@ void zcmn_bsr_init(zcmn_bsr* reader, const uint8_t* buffer, int32_t size, zcmn_b
 }
 
 int zcmn_bsr_flush(zcmn_bsr* reader, int bytes) {
+  if (!reader) return -1;
   const int result = load_cache(*reader, bytes);
   reader->cache = byte_swap(reader->cache);
   return result;
 }
 
-uint32_t zcmn_bsr_read(zcmn_bsr* reader, int width) { return bsr::read(*reader, width); }
-
-uint32_t zcmn_bsr_read1(zcmn_bsr* reader) { return bsr::read1(*reader); }
-
-void zcmn_bsr_skip(zcmn_bsr* reader, int width) { bsr::skip(*reader, width); }
-
-uint32_t zcmn_bsr_peek(zcmn_bsr* reader, int width) { return bsr::peek(*reader, width); }
-
-uint32_t zcmn_bsr_skip_peek(zcmn_bsr* reader, int skipped, int peeked) {
-  return bsr::skip(*reader, skipped) ? bsr::peek(*reader, peeked) : 0;
+uint32_t zcmn_bsr_read(zcmn_bsr* reader, int width) {
+  return reader ? bsr::read(*reader, width) : bsr::no_data;
 }
 
-void zcmn_bsr_skip_to_align8(zcmn_bsr* reader) { bsr::drop(*reader, reader->bits_left & 7); }
+uint32_t zcmn_bsr_read1(zcmn_bsr* reader) { return reader ? bsr::read1(*reader) : bsr::no_data; }
+
+void zcmn_bsr_skip(zcmn_bsr* reader, int width) {
+  if (reader) bsr::skip(*reader, width);
+}
+
+uint32_t zcmn_bsr_peek(zcmn_bsr* reader, int width) { return reader ? bsr::peek(*reader, width) : 0; }
+
+uint32_t zcmn_bsr_skip_peek(zcmn_bsr* reader, int skipped, int peeked) {
+  return reader && bsr::skip(*reader, skipped) ? bsr::peek(*reader, peeked) : 0;
+}
+
+void zcmn_bsr_skip_to_align8(zcmn_bsr* reader) {
+  if (reader) bsr::drop(*reader, reader->bits_left & 7);
+}
 
 int zcmn_bsr_clz_in_code(uint32_t code) { return std::countl_zero(code); }
 
-int zcmn_bsr_le_flush(zcmn_bsr* reader, int bytes) { return load_cache(*reader, bytes); }
+int zcmn_bsr_le_flush(zcmn_bsr* reader, int bytes) { return reader ? load_cache(*reader, bytes) : -1; }
 
 uint32_t zcmn_bsr_le_read(zcmn_bsr* reader, int width) {
+  if (!reader) return bsr::no_data;
   uint32_t low = 0;
   int low_width = 0;
   if (reader->bits_left < width) {
@@ -117,8 +126,11 @@ uint32_t zcmn_bsr_le_read(zcmn_bsr* reader, int width) {
 }
 
 void zcmn_bsr_le_skip(zcmn_bsr* reader, int width) {
+  if (!reader) return;
   reader->cache = shift_right(reader->cache, width);
   reader->bits_left = width == 32 ? 0 : reader->bits_left - width;
 }
 
-void zcmn_bsr_le_skip_to_align8(zcmn_bsr* reader) { zcmn_bsr_le_skip(reader, reader->bits_left & 7); }
+void zcmn_bsr_le_skip_to_align8(zcmn_bsr* reader) {
+  if (reader) zcmn_bsr_le_skip(reader, reader->bits_left & 7);
+}

@@ -19,27 +19,32 @@ void fill_remainder(void* destination, uint32_t pattern, int32_t count, int pass
 }  // namespace
 
 void zcmn_mset_x128(void* destination, uint32_t pattern, int32_t count) {
+  if (!destination) return;
   kernel::passes_of_128(bytes(destination), pattern, (std::max(count, 1) - 1) / 128 + 1);
 }
 
 void zcmn_mset_x64(void* destination, uint32_t pattern, int32_t count) {
+  if (!destination) return;
   kernel::passes_of_128(bytes(destination), pattern, count / 128);
 }
 
 void zcmn_mset_x64a(void* destination, uint32_t pattern, int32_t count) {
+  if (!destination) return;
   kernel::passes_of_64(bytes(destination), pattern, count / 64);
   fill_remainder(destination, pattern, count, 64);
 }
 
 void zcmn_mset_x32(void* destination, uint32_t pattern, int32_t count) {
+  if (!destination) return;
   vemo::fill::portable::passes_of_32(bytes(destination), pattern, count / 32);
 }
 
 void zcmn_mset_x32ax4(void* destination, uint32_t pattern, int32_t count) {
+  if (!destination) return;
   kernel::passes_of_32(bytes(destination), pattern, count / 32);
   fill_remainder(destination, pattern, count, 32);
 }
 
 void zcmn_mclr_x64(void* destination, int32_t words) {
-  if (words > 0) std::memset(destination, 0, sizeof(uint32_t) * (words - words % 64));
+  if (destination && words > 0) std::memset(destination, 0, sizeof(uint32_t) * (words - words % 64));
 }

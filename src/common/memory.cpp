@@ -46,7 +46,7 @@ void zcmn_mfree_fast_align32(void* block) { zcmn_mfree_align32(block); }
 
 void zcmn_blk_mcpy(void* destination, const void* source, int32_t destination_stride, int32_t source_stride,
                    int32_t row_length, int32_t rows) {
-  if (row_length <= 0) return;
+  if (!destination || !source || row_length <= 0) return;
   for (ptrdiff_t row = 0; row < rows; ++row) {
     std::memcpy(static_cast<uint8_t*>(destination) + row * destination_stride,
                 static_cast<const uint8_t*>(source) + row * source_stride, row_length);

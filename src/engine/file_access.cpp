@@ -110,6 +110,7 @@ int zcmn_mfal_init(zcmn_mfal* table, const char* path) {
 }
 
 void zcmn_mfal_deinit(zcmn_mfal* table) {
+  if (!table) return;
   PlainHeap::release(table->path);
   *table = {};
 }

@@ -185,6 +185,7 @@ constexpr std::array vemo_probe_tbl = {vemo_probe_asf, vemo_probe_mp4, vemo_prob
 using namespace vemo::engine;
 
 int vemo_get_file_type(const zcmn_mfal* table, void* handle, zcmn_mt* type) {
+  if (!table || !handle || !type) return VEMO_BAD_HANDLE;
   *type = unknown;
   Subject file{*table, handle};
   if (table->tell(handle, &file.origin) != 0) return VEMO_READ_FAILED;

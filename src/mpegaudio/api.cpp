@@ -68,10 +68,8 @@ int zmp123_init() {
 void zmp123_deinit() {}
 
 zmp123d_ctx* zmp123d_create(const zmp123d_cfg* config, int32_t* error) {
-  if (!zmp123_inited) {
-    store(error, ZMP123D_NOT_INITIALISED);
-    return nullptr;
-  }
+  if (!zmp123_inited) return finish_create(AlignedOwned<zmp123d_ctx>(), ZMP123D_NOT_INITIALISED, error);
+  if (!config) return finish_create(AlignedOwned<zmp123d_ctx>(), ZMP123D_UNSUPPORTED, error);
   AlignedOwned<zmp123d_ctx> handle = make_aligned<zmp123d_ctx>(*config);
   const int result = handle ? prepare(*handle) : ZMP123D_NO_MEMORY;
   return finish_create(std::move(handle), result, error);
@@ -80,7 +78,8 @@ zmp123d_ctx* zmp123d_create(const zmp123d_cfg* config, int32_t* error) {
 void zmp123d_delete(zmp123d_ctx* handle) { delete_handle<AlignedHeap>(handle); }
 
 int zmp123d_decode(zmp123d_ctx* handle, const zcmn_bs_buf* input, zcmn_pcm_buf* pcm, zcmn_dec_stat* status) {
-  return is_valid(handle) ? handle->ops.dec(handle, input, pcm, status) : ZMP123D_BAD_HANDLE;
+  if (!is_valid(handle) || !pcm || !status) return ZMP123D_BAD_HANDLE;
+  return input ? handle->ops.dec(handle, input, pcm, status) : ZMP123D_BAD_FRAME;
 }
 
 int zmp123d_reset(zmp123d_ctx* handle) {

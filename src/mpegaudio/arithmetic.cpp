@@ -69,11 +69,13 @@ int32_t zmp123_mul_ss_left_sft(int32_t a, int32_t b, int shift) {
 }
 
 int32_t zmp123_muldd64(int32_t a, int32_t b, uint32_t* low) {
+  if (!low) return 0;
   if (!needs_guard(a, b)) *low = 0;
   return zmp123_mladd64(0, a, b, low);
 }
 
 int32_t zmp123_mladd64(int32_t high, int32_t a, int32_t b, uint32_t* low) {
+  if (!low) return 0;
   if (needs_guard(a, b)) return guarded_product;
   const int64_t sum = wrap_add(int64_t{high} << 32 | *low, mul_wide(a, b));
   *low = static_cast<uint32_t>(sum);
@@ -101,6 +103,7 @@ int32_t zmp123_loge(int32_t x) {
 
 // ln(x 2^e) = ln(x) + e ln(2), for a normalised x.
 int32_t zmp123_log_approx(int32_t x, uint8_t* exponent) {
+  if (!exponent) return 0;
   constexpr int32_t ln2 = 0x58B90BFC;
   const int normalising_shift = headroom(x);
   const int32_t power = static_cast<int8_t>(*exponent - normalising_shift);
@@ -111,6 +114,7 @@ int32_t zmp123_log_approx(int32_t x, uint8_t* exponent) {
 
 // Two steps of Newton's method: g' = g (2 - n g).
 int32_t zmp123_div(int32_t x, uint8_t* shift) {
+  if (!shift) return 0;
   const int normalising_shift = headroom(wrap_abs(x));
   const int32_t normalised = wrap_abs(x) << normalising_shift;
   *shift = static_cast<uint8_t>(normalising_shift + 1);

@@ -103,6 +103,7 @@ using namespace vemo;
 using namespace vemo::aac;
 
 int zaacd_decode(zaacd_ctx* decoder, const zcmn_bs_buf* input, zcmn_pcm_buf* pcm, zcmn_dec_stat* status) {
+  if (!is_valid(decoder) || !input || !pcm || !status) return ZAAC_BAD_STATE;
   BitCursor bits = bits_of(*input);
   if (const int result = read_frame(*decoder, bits)) return result;
   synthesise_core(*decoder);
@@ -120,6 +121,7 @@ int zaacd_decode(zaacd_ctx* decoder, const zcmn_bs_buf* input, zcmn_pcm_buf* pcm
 }
 
 int zaacd_info(zaacd_ctx* decoder, const zcmn_bs_buf* input, zaacd_stream_info* info) {
+  if (!is_valid(decoder) || !input || !info) return ZAAC_BAD_STATE;
   const zaacd_cfg& config = decoder->config;
   if (config.sample_rate == 0) return ZAAC_UNSUPPORTED;
   if (config.bsac) {

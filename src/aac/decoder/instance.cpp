@@ -36,10 +36,8 @@ using namespace vemo;
 using namespace vemo::aac;
 
 zaacd_ctx* zaacd_create(const zaacd_cfg* config, int32_t* error) {
-  if (!zaac_inited) {
-    store(error, ZAAC_BAD_STATE);
-    return nullptr;
-  }
+  if (!zaac_inited) return finish_create(AlignedOwned<zaacd_ctx>(), ZAAC_BAD_STATE, error);
+  if (!config) return finish_create(AlignedOwned<zaacd_ctx>(), ZAAC_UNSUPPORTED, error);
   AlignedOwned<zaacd_ctx> decoder = make_aligned<zaacd_ctx>();
   const int result = decoder ? prepare(*decoder, *config) : ZAAC_NO_MEMORY;
   return finish_create(std::move(decoder), result, error);
@@ -53,6 +51,7 @@ void zaacd_delete(zaacd_ctx* decoder) {
 }
 
 void zaacd_reset(zaacd_ctx* decoder) {
+  if (!is_valid(decoder)) return;
   decoder->signal = {};
   zaacd_sbr_init_state(decoder->sbr);
 }

@@ -14,7 +14,7 @@ using namespace vemo;
 using namespace vemo::aac;
 using namespace vemo::aac::encoder;
 
-struct zaace_ctx {
+struct zaace_ctx : Handle<magic_word("AACE")> {
   zcmn_bsw writer{};
   Passband passband{};
   BlockSwitch block_switch{};
@@ -62,14 +62,16 @@ void take_samples(std::span<History> histories, const uint8_t* pcm) {
 }  // namespace
 
 zaace_ctx* zaace_create(const zaace_cfg* config, int32_t* error) {
+  if (!config) return finish_create(AlignedOwned<zaace_ctx>(), ZAACE_BAD_ARGUMENT, error);
   AlignedOwned<zaace_ctx> encoder = make_aligned<zaace_ctx>();
   const int result = encoder ? prepare(*encoder, *config) : ZAACE_NO_MEMORY;
   return finish_create(std::move(encoder), result, error);
 }
 
-void zaace_delete(zaace_ctx* encoder) { const AlignedOwned<zaace_ctx> adopted(encoder); }
+void zaace_delete(zaace_ctx* encoder) { delete_handle<AlignedHeap>(encoder); }
 
 int zaace_encode(zaace_ctx* encoder, const zcmn_pcm_buf* pcm, const zcmn_bs_buf* output, zaace_stat* status) {
+  if (!is_valid(encoder) || !pcm || !output || !status) return ZAACE_BAD_ARGUMENT;
   take_samples(encoder->histories.span(), static_cast<const uint8_t*>(pcm->data[0]));
   const WindowSequence sequence = zaace_blksw(encoder->block_switch, encoder->histories.span());
   for (size_t channel = 0; channel < encoder->channels.size(); ++channel) {

@@ -109,6 +109,7 @@ int32_t zaace_fq_ix_max(std::span<const int32_t> magnitudes) {
 
 int32_t zaace_fq_norm(int32_t value, int32_t* exponent) {
   using namespace vemo;
+  if (!exponent) return 0;
   const int32_t magnitude = value < 0 ? saturating_sub(0, value) : value;
   *exponent = value == 0 ? 0 : aac::encoder::mantissa_bits - floor_log2(magnitude);
   const int32_t normalised = shift_signed(magnitude, *exponent);

@@ -63,7 +63,7 @@ bool is_usable(const zcmn_irsz_cfg& config) {
 using namespace vemo;
 using namespace vemo::resizer;
 
-struct zcmn_irsz_ctx {
+struct zcmn_irsz_ctx : Handle<magic_word("IRSZ")> {
   zcmn_irsz_ctx(const zcmn_irsz_cfg& config, const Driver& format_driver)
       : driver(format_driver),
         geometry{{config.source_width, config.destination_width},
@@ -115,6 +115,7 @@ zcmn_irsz_ctx* zcmn_irsz_create(const zcmn_irsz_cfg* config, int32_t* error) {
 }
 
 int zcmn_irsz(zcmn_irsz_ctx* handle, const uint8_t* source, int32_t first_line, int32_t line_count) {
+  if (!is_valid(handle) || !source) return ZCMN_IRSZ_BAD_ARGUMENT;
   if (handle->held_line.empty()) {
     handle->driver.full(handle->geometry, source, handle->destination);
   } else {
@@ -123,4 +124,4 @@ int zcmn_irsz(zcmn_irsz_ctx* handle, const uint8_t* source, int32_t first_line, 
   return 0;
 }
 
-void zcmn_irsz_delete(zcmn_irsz_ctx* handle) { const Owned<zcmn_irsz_ctx> owner(handle); }
+void zcmn_irsz_delete(zcmn_irsz_ctx* handle) { delete_handle(handle); }

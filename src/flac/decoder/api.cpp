@@ -62,7 +62,7 @@ int zflacd_decode(zflacd_ctx* decoder, const zcmn_bs_buf* input, zcmn_pcm_buf* p
 int zflacd_reset(zflacd_ctx* /*decoder*/) { return ZFLACD_OK; }
 
 int zflacd_info(zflacd_ctx* /*decoder*/, const zcmn_bs_buf* input, zflacd_params* params) {
-  if (!params) return ZFLACD_INVALID;
+  if (!input || !params) return ZFLACD_INVALID;
   *params = {ZFLACD_FOUND_NOTHING, 0, 0, 0};
   const Bytes bytes = input_bytes(input);
   return zflacd_vld_is_meta(bytes) ? params_of_header(ByteReader(bytes), *params)
