@@ -189,8 +189,10 @@ TEST(Configuration, RefusesAStreamThatNeedsAToolTheDecoderLacks) {
       {"Main", config(1), ZAAC_UNSUPPORTED},
       {"Main under SBR", extended(5, 1), ZAAC_UNSUPPORTED},
       {"960-line frames", config(2, true), ZAAC_UNSUPPORTED},
-      {"a core coder", config(2, false, true), ZAAC_UNSUPPORTED},
-      {"scalable", config(6), ZAAC_UNSUPPORTED},
+      // Only the scalable types have a core coder: the flag and its delay change nothing for LC.
+      {"LC that sets dependsOnCoreCoder", config(2, false, true), ZAAC_OK},
+      {"LC that sets it and ends before the delay", {0x12, 0x12}, ZAAC_OK},
+      {"scalable over a core coder", config(6, false, true), ZAAC_UNSUPPORTED},
       {"ER LC", config(17), ZAAC_UNSUPPORTED},
       {"ER BSAC without its tables", config(22), ZAAC_UNSUPPORTED},
       {"ER LD", config(23), ZAAC_UNSUPPORTED},
@@ -198,6 +200,8 @@ TEST(Configuration, RefusesAStreamThatNeedsAToolTheDecoderLacks) {
       {"CELP", config(8), ZAAC_UNSUPPORTED},
       {"USAC", config(42), ZAAC_UNSUPPORTED},
       {"one byte", {0x12}, ZAAC_MALFORMED},
+      {"an explicit rate cut short", BitBuilder().put(2, 5).put(15, 4).put(44100, 23).bytes(),
+       ZAAC_MALFORMED},
   };
   const zaacd_cfg plain = plain_config();
   for (const auto& [name, bytes, result] : cases) {

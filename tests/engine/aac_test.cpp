@@ -77,10 +77,22 @@ TEST(AacPipeline, RefusesWhenItOpensAStreamThatNeedsAToolTheDecoderLacks) {
   EXPECT_EQ(analysis.highlight_ms, analyse_song(lc).highlight_ms);
 }
 
-TEST(AacPipeline, RefusesMainAndEnhancedLowDelayFromOtherEncoders) {
+// The last sets dependsOnCoreCoder, which means nothing outside the scalable types, and ends before the
+// delay.
+TEST(AacPipeline, RefusesMainAndEnhancedLowDelayFromOtherEncodersButNotLc) {
   REQUIRE_VECTORS();
-  for (const char* name : {"wild/aac-main-profile.mp4", "wild/aac-eld.mp4"})
-    EXPECT_EQ(analyse_song(vector_path(name)).error, VEMO_UNSUPPORTED) << name;
+  const struct {
+    const char* name;
+    int32_t error;
+    int state;  // none when refused
+  } cases[] = {{"wild/aac-main-profile.mp4", VEMO_UNSUPPORTED, 0},
+               {"wild/aac-eld.mp4", VEMO_UNSUPPORTED, 0},
+               {"wild/aac-lc-depends-on-core-coder.m4a", VEMO_OK, VEMO_STATE_FINISHED}};
+  for (const auto& [name, error, state] : cases) {
+    const Analysis analysis = analyse_song(vector_path(name));
+    EXPECT_EQ(analysis.error, error) << name;
+    EXPECT_EQ(analysis.state, state) << name << analysis.log;
+  }
 }
 
 TEST(AacPipeline, GetHzTellsTheRateWithSbrAndConsumesABlock) {

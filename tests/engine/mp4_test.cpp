@@ -1,5 +1,7 @@
 #include "vemo/mp4.h"
 
+#include <algorithm>
+
 #include "common/units.h"
 #include "engine/context.h"
 #include "engine_support.h"
@@ -10,9 +12,9 @@
 namespace vemo::test {
 namespace {
 
-std::string designed_m4a() {
-  return converted(designed_song(), "designed.m4a", "ffmpeg -i $IN -aac_coder fast -b:a 96k $OUT");
-}
+constexpr char to_aac[] = "ffmpeg -i $IN -aac_coder fast -b:a 96k $OUT";  // ADTS or M4A, as $OUT is named
+
+std::string designed_m4a() { return converted(designed_song(), "designed.m4a", to_aac); }
 
 std::string designed_with_video() {
   return converted(
@@ -123,6 +125,30 @@ TEST(Mp4Pipeline, RefusesWhatItCannotDecode) {
     EXPECT_EQ(analysis.error, error) << options;
     EXPECT_NE(analysis.log.find(log), std::string::npos) << analysis.log;
   }
+}
+
+// A core coder exists only under scalable layers, so an LC stream that sets dependsOnCoreCoder is LC all the
+// same, even when its configuration ends before the delay that the flag announces.
+TEST(Mp4Pipeline, AnLcStreamThatSetsDependsOnCoreCoderHasItsHighlight) {
+  const std::string adts = converted(designed_song(), "designed.aac", to_aac);
+  const std::string path = converted(adts, "copied.m4a", "ffmpeg -i $IN -c copy $OUT");
+  MemoryFile patched(read_file(path));
+  std::vector<uint8_t>& bytes = patched.bytes;
+  // In the esds box, a DecoderSpecificInfo of two bytes (a size that ffmpeg writes in four) holding what the
+  // ADTS headers tell: LC, 44.1 kHz, stereo, and the three flags of GASpecificConfig clear.
+  constexpr uint8_t esds[] = {'e', 's', 'd', 's'};
+  constexpr uint8_t lc_44100_stereo[] = {0x05, 0x80, 0x80, 0x80, 0x02, 0x12, 0x10};
+  constexpr uint8_t depends_on_core_coder = 1 << 1;
+  const auto box = std::search(bytes.begin(), bytes.end(), std::begin(esds), std::end(esds));
+  const auto info = std::search(box, bytes.end(), std::begin(lc_44100_stereo), std::end(lc_44100_stereo));
+  ASSERT_NE(info, bytes.end());
+  info[std::size(lc_44100_stereo) - 1] |= depends_on_core_coder;  // 12 10 becomes 12 12
+
+  const Analysis analysis = analyse_song(patched.table());
+  ASSERT_EQ(analysis.state, VEMO_STATE_FINISHED) << analysis.log;
+  EXPECT_FALSE(analysis.worker_failed()) << analysis.log;
+  EXPECT_EQ(analysis.highlight_ms, analyse_song(path).highlight_ms);
+  EXPECT_NEAR(analysis.highlight_ms, designed_highlight_ms, 1200);
 }
 
 TEST(Mp4Pipeline, GetHzTellsTheRateWithSbr) {

@@ -150,6 +150,20 @@ TEST(Product, DecodeWritesThePcmOfEachFormat) {
   }
 }
 
+// Its configuration sets dependsOnCoreCoder and ends before the delay: only scalable layers have a core
+// coder.
+TEST(Product, DecodeWritesAnLcStreamThatSetsDependsOnCoreCoder) {
+  REQUIRE_VECTORS();
+  const std::string path = vector_path("wild/aac-lc-depends-on-core-coder.m4a");
+  const Outcome outcome = run(build + "/bin/vemo-decode " + path + " pcm");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const Samples decoded = read_pcm(scratch_path("pcm"), 16);
+  const Samples reference = ffmpeg_pcm(path);
+  EXPECT_EQ(outcome.out, "44100 2 16 " + std::to_string(reference.size() / 2) + "\n");
+  ASSERT_EQ(decoded.size(), reference.size());
+  EXPECT_GE(difference(decoded, reference).snr_db, 60);
+}
+
 TEST(Product, DecodeStopsWhereTheRateOrTheChannelsChange) {
   REQUIRE_VECTORS();
   const std::string first = made("a.mp3", "ffmpeg -f lavfi -i sine=d=2:r=44100 -write_xing 0 $OUT");

@@ -23,8 +23,7 @@ enum Tool : uint32_t {
   low_delay_filter_bank = 1 << 7,  // frames of 512 or 480 lines
   enhanced_low_delay = 1 << 8,     // ELD's filter bank and its low-delay SBR
   frames_of_960 = 1 << 9,          // frameLengthFlag
-  core_coder = 1 << 10,            // dependsOnCoreCoder
-  other_coding = 1 << 11,          // speech coders, synthesis, the MPEG audio layers, lossless coding ...
+  other_coding = 1 << 10,          // speech coders, synthesis, the MPEG audio layers, lossless coding ...
 };
 
 // Whether a channel stream carries gain control is a field of its own, so the decoder refuses those blocks
@@ -101,10 +100,11 @@ int zaacd_check_stream(const zaacd_cfg* config, const uint8_t* audio_specific_co
     if (type == er_bsac) bits.skip(4);  // extensionChannelConfiguration
   }
   uint32_t needed = tools_by_type[type];
-  if (needed & (general_audio | bit_sliced_coding)) {  // GASpecificConfig
-    if (bits.flag()) needed |= frames_of_960;
-    if (bits.flag()) needed |= core_coder;
-  }
+  // GASpecificConfig (ISO/IEC 14496-3, 4.4.1), read up to frameLengthFlag, the last field that decides a
+  // tool. A core coder (dependsOnCoreCoder, then its coreCoderDelay) lies only under the layers of the
+  // scalable types, which their type refuses; for any other type the flag changes nothing, so a configuration
+  // may set it and end before the delay.
+  if ((needed & (general_audio | bit_sliced_coding)) && bits.flag()) needed |= frames_of_960;
   if (bits.overrun()) return ZAAC_MALFORMED;
   return (needed & ~(tools_of(config) | refused_by_block)) != 0 ? ZAAC_UNSUPPORTED : ZAAC_OK;
 }
