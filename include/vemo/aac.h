@@ -69,9 +69,9 @@ VEMO_API void zaacd_delete(zaacd_ctx* decoder);
  * AudioSpecificConfig (ISO/IEC 14496-3, 1.6.2.1) needs. ZAAC_OK; ZAAC_UNSUPPORTED when its audio object type
  * or its frame length asks for one that the decoder lacks: Main's prediction, error-resilient syntax, the
  * scalable layers, the low-delay filter banks of LD and ELD, 960-line frames, a coder other than AAC;
- * ZAAC_MALFORMED when the bytes end before the last field that decides (the frame length, for AAC). SSR
- * passes: its gain control is refused block by block, in the blocks that carry it. A set dependsOnCoreCoder
- * passes too, with or without its delay: only the scalable types have a core coder. */
+ * ZAAC_MALFORMED when the bytes, null counting as none, end before the last field that decides (the frame
+ * length, for AAC). SSR passes: its gain control is refused block by block, in the blocks that carry it. A
+ * set dependsOnCoreCoder passes too, with or without its delay: only the scalable types have a core coder. */
 VEMO_API int zaacd_check_stream(const zaacd_cfg* config, const uint8_t* audio_specific_config, uint32_t size);
 
 /* Decodes one block into the memory that `pcm` points to. The first block fixes the stream's elements, its
