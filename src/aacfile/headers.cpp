@@ -38,6 +38,9 @@ struct AdtsWords {
   uint32_t profile() const { return first >> 14 & 3; }
   uint32_t rate_index() const { return first >> 10 & 15; }
   uint32_t channels() const { return first >> 6 & 7; }
+  // All of the fixed header but private_bit, original_copy and home, which change nothing that a decoder
+  // does.
+  uint32_t stream_fields() const { return first & 0xFFFF'FDC0; }
   uint32_t length() const { return second >> 13 & 0x1FFF; }
   uint32_t fullness() const { return second >> 2 & 0x7FF; }
 };
@@ -56,6 +59,7 @@ std::optional<zaacfd_frm_info> zaacfd_parse_adts(Bytes bytes) {
   frame.channels = static_cast<int32_t>(header.channels());
   frame.length = header.length();
   frame.is_vbr = header.fullness() == vbr_fullness;
+  frame.stream_fields = header.stream_fields();
 
   if (header.is_mpeg2() && (header.layer() != 0 || frame.profile == aac::ProgramConfig::ltp))
     return std::nullopt;
