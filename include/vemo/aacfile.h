@@ -44,8 +44,10 @@ typedef struct zaacfd_info {
 typedef struct zaacfd_ctx zaacfd_ctx;
 
 /* Opens the file and stands before its first block; null on failure. `duration_hint` may be null, for
- * ZAACFD_SCAN_ALL. `info` and `error`, unless null, get the description and the result. An ADTS stream ends
- * where more bytes than 8 of its longest frames hold no frame: what follows is taken as the file's end. */
+ * ZAACFD_SCAN_ALL. `info` and `error`, unless null, get the description and the result. Bytes between ADTS
+ * frames that are no frame or ID3v2 tag are passed over, and after them only frames whose fixed header is
+ * the first frame's, but for the private and copy bits, count. An ADTS stream ends where more bytes than 8 of
+ * its longest frames hold no frame: what follows is taken as the file's end. */
 VEMO_API zaacfd_ctx* zaacfd_create(const zcmn_mfal* table, const int64_t* duration_hint, zaacfd_info* info,
                                    int32_t* error);
 /* Null and foreign handles are ignored. */

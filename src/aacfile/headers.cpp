@@ -1,6 +1,7 @@
 #include "aacfile/headers.h"
 
 #include <algorithm>
+#include <array>
 
 #include "aac/reader_interface.h"
 #include "common/bit_reader.h"
@@ -9,13 +10,40 @@
 namespace vemo::aacfile {
 namespace {
 
+// Of one block at each rate, in ticks: a 64-bit division for each frame costs a 32-bit machine more than the
+// rest of the parse.
+constexpr auto block_durations = [] {
+  std::array<int64_t, aac::rate_count> durations{};
+  for (int i = 0; i < aac::rate_count; ++i)
+    durations[i] = aac::frame_length * ticks_per_second / aac::sample_rates[i];
+  return durations;
+}();
+
 // False for a reserved index.
 bool set_rate(zaacfd_frm_info& frame, uint32_t rate_index) {
   frame.sample_rate = static_cast<int32_t>(aac::sample_rate_of(rate_index));
   if (frame.sample_rate == 0) return false;
-  frame.duration = aac::frame_length * ticks_per_second / frame.sample_rate;
+  frame.duration = block_durations[rate_index];
   return true;
 }
+
+// An ADTS header as the two big-endian words at its bytes 0 and 3.
+struct AdtsWords {
+  uint32_t first;
+  uint32_t second;
+
+  bool is_mpeg2() const { return first >> 19 & 1; }
+  uint32_t layer() const { return first >> 17 & 3; }
+  bool has_crc() const { return (first >> 16 & 1) == 0; }
+  uint32_t profile() const { return first >> 14 & 3; }
+  uint32_t rate_index() const { return first >> 10 & 15; }
+  uint32_t channels() const { return first >> 6 & 7; }
+  // All of the fixed header but private_bit, original_copy and home, which change nothing that a decoder
+  // does.
+  uint32_t stream_fields() const { return first & 0xFFFF'FDC0; }
+  uint32_t length() const { return second >> 13 & 0x1FFF; }
+  uint32_t fullness() const { return second >> 2 & 0x7FF; }
+};
 
 }  // namespace
 
@@ -23,23 +51,19 @@ std::optional<zaacfd_frm_info> zaacfd_parse_adts(Bytes bytes) {
   constexpr uint32_t crc_size = 2;
   constexpr uint32_t vbr_fullness = 0x7FF;
   if (bytes.size() < adts_header_size || !has_adts_sync(bytes)) return std::nullopt;
+  const AdtsWords header = {load_be<uint32_t>(bytes.data()), load_be<uint32_t>(&bytes[3])};
 
   zaacfd_frm_info frame{};
-  BitCursor bits(bytes);
-  bits.skip(12);  // syncword
-  const bool is_mpeg2 = bits.flag();
-  const uint32_t layer = bits.read(2);
-  frame.header_size = adts_header_size + (bits.flag() ? 0 : crc_size);
-  frame.profile = static_cast<int32_t>(bits.read(2));
-  const uint32_t rate_index = bits.read(4);
-  bits.skip(1);  // private_bit
-  frame.channels = static_cast<int32_t>(bits.read(3));
-  bits.skip(4);  // originality and copyright
-  frame.length = bits.read(13);
-  frame.is_vbr = bits.read(11) == vbr_fullness;
+  frame.header_size = adts_header_size + (header.has_crc() ? crc_size : 0);
+  frame.profile = static_cast<int32_t>(header.profile());
+  frame.channels = static_cast<int32_t>(header.channels());
+  frame.length = header.length();
+  frame.is_vbr = header.fullness() == vbr_fullness;
+  frame.stream_fields = header.stream_fields();
 
-  if (is_mpeg2 && (layer != 0 || frame.profile == aac::ProgramConfig::ltp)) return std::nullopt;
-  if (frame.length < frame.header_size || !set_rate(frame, rate_index)) return std::nullopt;
+  if (header.is_mpeg2() && (header.layer() != 0 || frame.profile == aac::ProgramConfig::ltp))
+    return std::nullopt;
+  if (frame.length < frame.header_size || !set_rate(frame, header.rate_index())) return std::nullopt;
   return frame;
 }
 

@@ -21,7 +21,13 @@ struct zaacfd_frm_info {
   uint32_t length;   // ADTS only; with the header
   int64_t duration;  // of one block, in ticks
   int32_t profile;
+  uint32_t stream_fields;  // of the first four bytes, those of the fixed header that tell how to decode
 };
+
+// Whether two ADTS frames can be of one stream.
+inline bool agree(const zaacfd_frm_info& frame, const zaacfd_frm_info& other) {
+  return frame.stream_fields == other.stream_fields;
+}
 
 inline bool has_adts_sync(Bytes bytes, size_t offset = 0) {
   return bytes.size() >= offset + 2 && load_be<uint16_t>(&bytes[offset]) >= 0xFFF0;

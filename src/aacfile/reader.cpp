@@ -79,8 +79,10 @@ bool Reader::zaacfd_seek_frm0() {
       if (!file_.skip(length)) return false;
     }
     const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
-    const Bytes bytes = frame ? file_.peek(frame->length + sequel_size) : Bytes();
-    if (frame && (has_adts_sync(bytes, frame->length) || has_text(bytes, "ID3", frame->length))) {
+    const Place place = junk == 0 ? Place::boundary : Place::anywhere;
+    const Sequel sequel = frame ? confirm(*frame, *frame, place) : Sequel::none;
+    // The stream must go on: one frame before the end proves nothing.
+    if (sequel == Sequel::frame || sequel == Sequel::tag) {
       first_frame_ = *frame;
       info_.stream_type = ZAACFD_ADTS;
       return true;
@@ -105,37 +107,68 @@ void Reader::rewind() {
 
 // --- ADTS ---
 
+// Another frame, a tag or the end of the file vouches for a frame. Where a frame or tag ended, a frame of the
+// stream is also vouched for by what follows junk after it, as where a splice or a damaged sector lies
+// between two frames. Elsewhere, as in junk or inside a frame, only a frame of the stream counts: a sync word
+// there has any other header as often.
+Reader::Sequel Reader::confirm(const zaacfd_frm_info& frame, const zaacfd_frm_info& stream, Place place) {
+  if (place == Place::anywhere) return agree(frame, stream) ? next_to(frame) : Sequel::none;
+  const Sequel sequel = next_to(frame);
+  return sequel == Sequel::none && agree(frame, stream) ? beyond_junk(frame, stream) : sequel;
+}
+
+Reader::Sequel Reader::next_to(const zaacfd_frm_info& frame) {
+  const Bytes bytes = file_.peek(frame.length + sequel_size);
+  if (has_adts_sync(bytes, frame.length)) return Sequel::frame;
+  if (has_text(bytes, "ID3", frame.length)) return Sequel::tag;
+  const bool ends = bytes.size() == frame.length || has_text(bytes, "TAG", frame.length) ||
+                    has_text(bytes, "APE", frame.length);
+  return ends ? Sequel::end : Sequel::none;
+}
+
+// The frame must be whole and deliverable, and reach no further than the junk: the next frame that is vouched
+// for, sought from inside it as after any junk, must not start before its end. A frame cut short by a splice
+// would swallow the start of the next one. The reader stays on the frame.
+Reader::Sequel Reader::beyond_junk(const zaacfd_frm_info& frame, const zaacfd_frm_info& stream) {
+  const bool is_deliverable =
+      frame.length > frame.header_size && frame.length - frame.header_size < ZAACFD_MAX_FRAME_BYTES;
+  if (!is_deliverable || file_.peek(frame.length).size() < frame.length) return Sequel::none;
+  const int64_t position = file_.getpos();
+  const Found after = file_.skip(1) ? find_frame(stream, Place::anywhere) : Found{};
+  const bool is_cut = after.frame && file_.getpos() < position + frame.length;
+  file_.setpos(position);
+  if (is_cut) return Sequel::none;
+  return after.frame ? Sequel::frame : after.sequel;
+}
+
 // Tags are passed whole, and so are frames too long to be delivered; neither counts as junk.
-std::optional<zaacfd_frm_info> Reader::zaacfd_seek_frm() {
-  const int64_t start = file_.getpos();
-  if (start >= audio_end_) return std::nullopt;
+Reader::Found Reader::find_frame(const zaacfd_frm_info& stream, Place place) {
   int64_t junk = 0;
   for (uint32_t distance = 0; file_.skip(distance);) {
     distance = 1;
     const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
     if (frame) {
-      const Bytes bytes = file_.peek(frame->length + sequel_size);
-      if (has_adts_sync(bytes, frame->length)) {
-        if (frame->length <= ZAACFD_MAX_FRAME_BYTES) return frame;
+      const Sequel sequel = confirm(*frame, stream, junk == 0 ? place : Place::anywhere);
+      if (sequel == Sequel::frame && frame->length > ZAACFD_MAX_FRAME_BYTES) {
         distance = frame->length;
-      } else if (bytes.size() == frame->length || has_text(bytes, "TAG", frame->length) ||
-                 has_text(bytes, "APE", frame->length) || has_text(bytes, "ID3", frame->length)) {
-        return frame;
+      } else if (sequel != Sequel::none) {
+        return {frame, sequel};
       }
     } else {
       distance = std::max(distance, tag_length());
     }
-    if (distance == 1 && ++junk > longest_gap) return last_before_gap(start);
+    if (distance == 1 && ++junk > longest_gap) return {std::nullopt, Sequel::gap};
   }
-  return std::nullopt;
+  return {std::nullopt, Sequel::end};
 }
 
-// The end of the file confirms a frame before it, and so does what is taken as that end.
-std::optional<zaacfd_frm_info> Reader::last_before_gap(int64_t start) {
-  file_.setpos(start);
-  const std::optional<zaacfd_frm_info> frame = zaacfd_parse_adts(file_.peek(adts_header_size));
-  audio_end_ = frame ? start + frame->length : start;
-  return frame;
+// The end of the file vouches for a frame before it, and so does a gap, which is then taken as that end.
+std::optional<zaacfd_frm_info> Reader::zaacfd_seek_frm(Place place) {
+  const int64_t start = file_.getpos();
+  if (start >= audio_end_) return std::nullopt;
+  const Found found = find_frame(first_frame_, place);
+  if (found.sequel == Sequel::gap) audio_end_ = found.frame ? file_.getpos() + found.frame->length : start;
+  return found.frame;
 }
 
 // At a constant rate an estimate finds any time, so only a variable rate is indexed.
@@ -183,7 +216,7 @@ int Reader::seek_adts(int64_t target, int64_t* reached) {
   if (target > index_.next_time()) {
     time_is_estimated_ = true;
     file_.setpos(saturating_add(data_start_, rescale(file_size_, target, info_.duration)));
-    if (!zaacfd_seek_frm()) return ZAACFD_END;
+    if (!zaacfd_seek_frm(Place::anywhere)) return ZAACFD_END;
     time_ = target;
   } else {
     time_is_estimated_ = false;

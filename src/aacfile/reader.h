@@ -41,12 +41,27 @@ class Reader {
   // Finds the first ADTS frame or passes the ADIF header, which settles first_frame_ and the stream type.
   bool zaacfd_seek_frm0();
 
+  // What vouches for an ADTS frame. A gap is more junk than a stream has, taken as the end of its audio.
+  enum class Sequel : uint8_t { none, frame, tag, end, gap };
+  // Where a search stands: where a frame or tag ended, or anywhere else, such as after junk.
+  enum class Place : uint8_t { boundary, anywhere };
+  struct Found {
+    std::optional<zaacfd_frm_info> frame;
+    Sequel sequel;  // when no frame is found, the end of the data or a gap
+  };
+
   // Of the ID3v2 tag at the read position, or 0.
   uint32_t tag_length();
-  // Moves to the next ADTS frame that what follows it confirms. A gap that no stream has sets audio_end_.
-  std::optional<zaacfd_frm_info> zaacfd_seek_frm();
-  // Sets audio_end_ after a gap that began at `start`, where the frame that it returns, if any, stands.
-  std::optional<zaacfd_frm_info> last_before_gap(int64_t start);
+  // What vouches for the frame at the read position, of the stream that `stream` begins.
+  Sequel confirm(const zaacfd_frm_info& frame, const zaacfd_frm_info& stream, Place place);
+  // What stands right after the frame.
+  Sequel next_to(const zaacfd_frm_info& frame);
+  // What ends the junk that follows the frame, if the frame is sound.
+  Sequel beyond_junk(const zaacfd_frm_info& frame, const zaacfd_frm_info& stream);
+  // Moves to the next frame that is vouched for, passing tags and frames too long to be delivered.
+  Found find_frame(const zaacfd_frm_info& stream, Place place);
+  // As find_frame; a gap sets audio_end_.
+  std::optional<zaacfd_frm_info> zaacfd_seek_frm(Place place = Place::boundary);
   int64_t scan_duration(int64_t frame_limit);
   // Adds an entry for the read position, if one has been due since `due_by`.
   void zaacfd_add_idx(int64_t due_by, int64_t time);

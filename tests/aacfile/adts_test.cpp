@@ -93,7 +93,7 @@ TEST(Adts, AFrameCountsOnlyWhenWhatFollowsConfirmsIt) {
       {"APE", ByteBuilder().text("APETAGEX").fill(24), 2},
       {"ID3v2", ByteBuilder().text("ID3").fill(20).append(last), 3},
       {"ID3v2 with frames in it", ByteBuilder().append(id3_tag_with_frames()).append(last), 3},
-      {"junk", ByteBuilder().fill(1), 1},
+      {"junk", ByteBuilder().fill(1), 2},
       {"a cut frame", ByteBuilder().append(Bytes(last).first(15)), 2},
       {"MPEG-2", ByteBuilder().append(frame(payload(2), {.is_mpeg2 = true})).append(last), 4},
       {"MPEG-2 layer 1", ByteBuilder().append(frame(payload(2), {.is_mpeg2 = true, .layer = 1})).append(last),
@@ -113,6 +113,87 @@ TEST(Adts, AFrameCountsOnlyWhenWhatFollowsConfirmsIt) {
     EXPECT_EQ(reader.read_all().size(), count) << name;
     EXPECT_EQ(reader.info.duration, static_cast<int64_t>(count) * block_ticks) << name;
   }
+}
+
+// Junk without a sync word, as a splice or a damaged sector leaves.
+ByteVector junk(size_t size = 100) { return ByteBuilder().fill(size, 0x22); }
+
+// The frame before junk counts when it starts where another ended, is whole and is of the stream; after junk,
+// only frames of the stream count.
+TEST(Adts, AFrameBeforeJunkIsKeptWhenItIsSound) {
+  const ByteVector first = frame(payload(0));
+  const ByteVector second = frame(payload(1));
+  const ByteVector last = frame(payload(7));
+  const ByteVector other_rate = frame(payload(5), {.rate_index = 3});
+  const ByteVector false_header = ByteBuilder().append(Bytes(frame(payload(5))).first(7));
+  const struct {
+    const char* name;
+    ByteVector file;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"between two frames",
+       ByteBuilder().append(first).append(second).append(junk()).append(last),
+       {0, 1, 7}},
+      {"at the end", ByteBuilder().append(first).append(second).append(junk()), {0, 1}},
+      {"after the first frame",
+       ByteBuilder().append(first).append(junk()).append(second).append(last),
+       {0, 1, 7}},
+      {"after a frame behind a tag",
+       ByteBuilder().append(first).append(id3_tag_with_frames()).append(second).append(junk()).append(last),
+       {0, 1, 7}},
+      {"with a header of the stream in it",
+       ByteBuilder()
+           .append(first)
+           .append(second)
+           .append(junk(10))
+           .append(false_header)
+           .append(junk())
+           .append(last),
+       {0, 1, 7}},
+      {"after a frame of another rate",
+       ByteBuilder().append(first).append(other_rate).append(junk()).append(last),
+       {0, 7}},
+      {"before frames of another rate",
+       ByteBuilder()
+           .append(first)
+           .append(second)
+           .append(junk())
+           .append(other_rate)
+           .append(other_rate)
+           .append(last),
+       {0, 1, 7}},
+      {"a frame cut short by the next",
+       ByteBuilder().append(first).append(second).append(Bytes(frame(payload(5))).first(15)).append(last),
+       {0, 1, 7}},
+  };
+  for (const auto& [name, file, numbers] : cases) {
+    AacReader reader(file);
+    std::vector<int> read;
+    for (int number; (number = next_number(reader)) >= 0;) read.push_back(number);
+    EXPECT_EQ(read, numbers) << name;
+    EXPECT_EQ(reader.info.duration, std::ssize(numbers) * block_ticks) << name;
+  }
+  EXPECT_EQ(AacReader(ByteBuilder().append(first).append(junk())).error, ZAACFD_INVALID);
+}
+
+// The frame before the junk decodes as in the clean file, and ffmpeg gives as many samples.
+TEST(Adts, JunkInsideARealFileLosesNoFrame) {
+  const std::string path = encoded_aac("-b:a 48k");
+  const ByteVector clean = read_file(path);
+  const Blocks blocks = read_adts(path).blocks;
+  size_t middle = 0;
+  for (size_t i = 0; i < blocks.size() / 2; ++i) middle += 7 + blocks[i].size();  // no CRC
+  ByteBuilder junked;
+  junked.append(Bytes(clean).first(middle));
+  for (int i = 0; i < 1000; ++i) junked.u8(i * 37 % 0xFF);
+  junked.append(Bytes(clean).subspan(middle));
+  const std::string junked_path = saved("junked.aac", junked);
+
+  const Blocks junked_blocks = AacReader(junked).read_all();
+  ASSERT_EQ(junked_blocks.size(), blocks.size());
+  const Samples samples = AacDecoder().decode_all(junked_blocks);
+  EXPECT_EQ(samples, AacDecoder().decode_all(blocks));
+  EXPECT_EQ(samples.size(), ffmpeg_pcm(junked_path).size());
 }
 
 // A picture in a leading tag cannot give the first frame.
@@ -170,8 +251,8 @@ TEST(Adts, AGapThatNoStreamHasEndsIt) {
   constexpr size_t longest_gap = 8 * 8191;
   const struct {
     size_t gap;
-    size_t count;  // junk within a stream discredits the frame before it, but its end does not
-  } cases[] = {{longest_gap / 2, 5}, {longest_gap + 100, 3}};
+    size_t count;
+  } cases[] = {{longest_gap / 2, 6}, {longest_gap + 100, 3}};
   for (const auto& [gap, count] : cases) {
     AacReader reader(frames(3).fill(gap).append(frames(3)));
     EXPECT_EQ(reader.info.duration, static_cast<int64_t>(count) * block_ticks) << gap;
