@@ -10,8 +10,7 @@
 namespace vemo::aacfile {
 namespace {
 
-// Of one block at each rate, in ticks: a 64-bit division for each frame costs a 32-bit machine more than the
-// rest of the parse.
+// Of one block at each rate, in ticks, so that no frame costs a 32-bit machine a 64-bit division.
 constexpr auto block_durations = [] {
   std::array<int64_t, aac::rate_count> durations{};
   for (int i = 0; i < aac::rate_count; ++i)
@@ -40,7 +39,12 @@ struct AdtsWords {
   uint32_t channels() const { return first >> 6 & 7; }
   // All of the fixed header but private_bit, original_copy and home, which change nothing that a decoder
   // does.
-  uint32_t stream_fields() const { return first & 0xFFFF'FDC0; }
+  uint32_t stream_fields() const {
+    constexpr uint32_t fixed_header = 0xFFFF'FFF0;  // its first 28 bits
+    constexpr uint32_t private_bit = 1U << 9;
+    constexpr uint32_t original_copy_and_home = 3U << 4;
+    return first & fixed_header & ~private_bit & ~original_copy_and_home;
+  }
   uint32_t length() const { return second >> 13 & 0x1FFF; }
   uint32_t fullness() const { return second >> 2 & 0x7FF; }
 };

@@ -1,3 +1,4 @@
+#include "aacfile/headers.h"
 #include "reader.h"
 #include "support/byte_builder.h"
 #include "support/resources.h"
@@ -182,7 +183,8 @@ TEST(Adts, JunkInsideARealFileLosesNoFrame) {
   const ByteVector clean = read_file(path);
   const Blocks blocks = read_adts(path).blocks;
   size_t middle = 0;
-  for (size_t i = 0; i < blocks.size() / 2; ++i) middle += 7 + blocks[i].size();  // no CRC
+  // ffmpeg writes no CRC.
+  for (size_t i = 0; i < blocks.size() / 2; ++i) middle += aacfile::adts_header_size + blocks[i].size();
   ByteBuilder junked;
   junked.append(Bytes(clean).first(middle));
   for (int i = 0; i < 1000; ++i) junked.u8(i * 37 % 0xFF);

@@ -318,7 +318,7 @@ int zoggd_next_strm_page(zoggd_ctl& pages) {
     }
     follows_gap = false;
     last_sequence = page.sequence;
-    in_lost_packet = in_lost_packet && page.continues_packet && !pass_run(pages).ends_packet;
+    if (in_lost_packet) in_lost_packet = page.continues_packet && !pass_run(pages).ends_packet;
     page.previous_granule = last_granule;
     page.follows_loss = follows_loss;
     if (!page.used_up()) return ZOGGD_OK;
